@@ -51,13 +51,21 @@ std::optional<FileIdentity> identityOf(const QString& path) {
     return FileIdentity{st.st_dev, st.st_ino};
 }
 
+// Waits for another writer in steps of a millisecond, up to the time-out. SQLite's
+// own handler lets its pauses grow to 100 ms, long after the other has finished.
+int waitForOtherWriter(void*, int attempts) {
+    if (attempts >= kBusyTimeoutMs) return 0;
+    ::usleep(1000);
+    return 1;
+}
+
 sqlite3* openDatabase(const QByteArray& name, int flags) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, waitForOtherWriter, nullptr);
     return db;
 }
 
@@ -85,16 +93,33 @@ std::unique_ptr<HiveConnection> HiveConnection::openWritable(const QString& path
 
 bool HiveConnection::prepareWritable() {
     if (sqlite3_db_readonly(db_, "main") != 0) return false;
-    {
-        Query mode(*this, "PRAGMA journal_mode = WAL");
-        if (!mode.next() || mode.text(0) != QLatin1String("wal")) return false;
-    }
+    if (!useWriteAheadLog()) return false;
     if (!exec("PRAGMA synchronous = FULL") || !exec("PRAGMA foreign_keys = ON")) return false;
-    Query schema(*this, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals')");
-    if (!schema.next()) return false;
-    if (schema.integer(0) == 2) return true;
+    {
+        // Finished before the write transaction: a read still open would keep it
+        // from waiting for another process.
+        Query schema(*this, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals')");
+        if (!schema.next()) return false;
+        if (schema.integer(0) == 2) return true;
+    }
     WriteTransaction tx(*this);
     return tx.ok() && exec(kSchema) && tx.commit();
+}
+
+bool HiveConnection::useWriteAheadLog() {
+    // When two processes make a new hive at once, the switch of one can find the file
+    // locked by the other without the busy handler being asked to wait.
+    for (int attempt = 0; attempt < kBusyTimeoutMs; ++attempt) {
+        int rc = SQLITE_OK;
+        {
+            Query mode(*this, "PRAGMA journal_mode = WAL");
+            if (mode.next()) return mode.text(0) == QLatin1String("wal");
+            rc = sqlite3_errcode(db_) & 0xFF;
+        }
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) return false;
+        ::usleep(1000);
+    }
+    return false;
 }
 
 std::unique_ptr<HiveConnection> HiveConnection::openReadOnly(const QString& path) {

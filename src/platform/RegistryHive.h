@@ -45,6 +45,7 @@ public:
 private:
     HiveConnection(sqlite3* db, bool writable) : db_(db), writable_(writable) {}
     bool prepareWritable();
+    bool useWriteAheadLog();
 
     sqlite3* db_;
     bool writable_;
