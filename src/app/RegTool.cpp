@@ -7,8 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QtEndian>
 
-#include <functional>
 
 namespace {
 
@@ -136,20 +137,14 @@ QString displayData(const RegValue& value) {
     case RegType::DWord:
         return QStringLiteral("0x%1").arg(value.number, 0, 16);
     case RegType::MultiString: {
-        QString text;
-        for (qsizetype i = 0; i + 1 < value.bytes.size(); i += 2)
-            text += QChar(static_cast<char16_t>(static_cast<unsigned char>(value.bytes[i]) |
-                                                (static_cast<unsigned char>(value.bytes[i + 1]) << 8)));
+        const QString text = QStringDecoder(QStringDecoder::Utf16LE)(value.bytes);
         QStringList strings = text.split(QChar(0));
         while (!strings.isEmpty() && strings.last().isEmpty()) strings.removeLast();
         return strings.join(QStringLiteral("\\0"));
     }
     case RegType::QWord:
-        if (value.bytes.size() == 8) {
-            quint64 number = 0;
-            for (int i = 7; i >= 0; --i) number = number << 8 | static_cast<unsigned char>(value.bytes[i]);
-            return QStringLiteral("0x%1").arg(number, 0, 16);
-        }
+        if (value.bytes.size() == 8)
+            return QStringLiteral("0x%1").arg(qFromLittleEndian<quint64>(value.bytes.constData()), 0, 16);
         break;
     default:
         break;
@@ -165,17 +160,6 @@ QString valueLine(const RegValue& value) {
 }
 
 QString keyLine(const Registry& reg) { return FullKeyText(reg.rootKey(), reg.currentPath()) + QLatin1Char('\n'); }
-
-// Calls visit for the open key and then for every key below it, depth first, keys
-// in the order of their names.
-void forEachKey(Registry& reg, const std::function<void(Registry&)>& visit) {
-    visit(reg);
-    const QString path = reg.currentPath() == QStringLiteral("\\") ? QString() : reg.currentPath();
-    for (const QString& name : reg.getKeyNames()) {
-        Registry sub(reg.rootKey());
-        if (sub.openKeyReadOnly(path + QLatin1Char('\\') + name)) forEachKey(sub, visit);
-    }
-}
 
 // The user's consent to a change: true to go on. Without a terminal to ask on, or
 // on No, says why nothing was done.
@@ -199,7 +183,7 @@ int query(const FullKeyName& key, const Options& options, RegConsole& console) {
     }
     if (options.valueName && options.recurse) {
         int matches = 0;
-        forEachKey(reg, [&](Registry& at) {
+        ForEachKeyInTree(reg, [&](Registry& at) {
             const RegValue value = at.readValue(*options.valueName);
             if (!value.exists()) return;
             console.out(QLatin1Char('\n') + keyLine(at) + valueLine(value));
@@ -219,7 +203,7 @@ int query(const FullKeyName& key, const Options& options, RegConsole& console) {
     }
     console.out(QStringLiteral("\n"));
     if (options.recurse) {
-        forEachKey(reg, [&](Registry& at) {
+        ForEachKeyInTree(reg, [&](Registry& at) {
             QString block = keyLine(at);
             const QList<RegValue> values = at.readValues();
             for (const RegValue& value : values) block += valueLine(value);

@@ -122,10 +122,9 @@ QString Registry::hivePath(RootKey root) {
                                          : QStringLiteral("/HKEY_LOCAL_MACHINE.hive"));
 }
 
-std::int64_t Registry::resolve(const QString& key, bool create, QString* fullPath) const {
+std::int64_t Registry::resolve(HiveAccess& access, const QString& key, bool create, QString* fullPath) const {
     QStringList names;
     if (!splitPath(key, &names)) return 0;
-    HiveAccess access(root_);
     if (!access.available() || (create && !access.writable())) return 0;
     const bool relative = !key.startsWith(QLatin1Char('\\')) && currentKey_ != 0;
     const std::int64_t start = relative ? currentKey_ : kRootId;
@@ -147,9 +146,10 @@ std::int64_t Registry::resolve(const QString& key, bool create, QString* fullPat
 }
 
 bool Registry::open(const QString& key, bool canCreate, bool writable) {
-    if (writable && !HiveAccess(root_).writable()) return false;
+    HiveAccess access(root_);
+    if (writable && !access.writable()) return false;
     QString path;
-    const std::int64_t id = resolve(key, canCreate, &path);
+    const std::int64_t id = resolve(access, key, canCreate, &path);
     if (id == 0) return false;
     currentKey_ = id;
     currentPath_ = path;
@@ -167,19 +167,26 @@ void Registry::closeKey() {
     currentWritable_ = false;
 }
 
-bool Registry::keyExists(const QString& key) { return resolve(key, false, nullptr) != 0; }
-
-bool Registry::keyExistsWithFullAccess(const QString& key) {
-    return HiveAccess(root_).writable() && resolve(key, false, nullptr) != 0;
+bool Registry::keyExists(const QString& key) {
+    HiveAccess access(root_);
+    return resolve(access, key, false, nullptr) != 0;
 }
 
-bool Registry::createKey(const QString& key) { return resolve(key, true, nullptr) != 0; }
+bool Registry::keyExistsWithFullAccess(const QString& key) {
+    HiveAccess access(root_);
+    return access.writable() && resolve(access, key, false, nullptr) != 0;
+}
+
+bool Registry::createKey(const QString& key) {
+    HiveAccess access(root_);
+    return resolve(access, key, true, nullptr) != 0;
+}
 
 bool Registry::deleteKey(const QString& key) {
-    const std::int64_t id = resolve(key, false, nullptr);
-    if (id == 0 || id == kRootId) return false;
     HiveAccess access(root_);
     if (!access.writable()) return false;
+    const std::int64_t id = resolve(access, key, false, nullptr);
+    if (id == 0 || id == kRootId) return false;
     // The foreign keys cascade the deletion to every key and value below.
     Query remove(access.connection(), "DELETE FROM keys WHERE id = ?1");
     return remove.bind(1, id).run() && sqlite3_changes(access.connection().db()) > 0;
@@ -317,6 +324,22 @@ QList<RegSubKeyValues> Registry::readSubKeyValues(const QStringList& valueNames)
         for (int i = 0; i < valueNames.size(); ++i) key.values.append(valueFromRow(q, 1 + 2 * i, valueNames[i]));
     }
     return result;
+}
+
+namespace {
+
+void visitTree(RootKey root, const QString& path, const std::function<void(Registry&)>& visit) {
+    Registry at(root);
+    if (!at.openKeyReadOnly(path)) return;  // deleted meanwhile
+    visit(at);
+    const QString parent = at.currentPath() == QStringLiteral("\\") ? QString() : at.currentPath();
+    for (const QString& name : at.getKeyNames()) visitTree(root, parent + QLatin1Char('\\') + name, visit);
+}
+
+}  // namespace
+
+void ForEachKeyInTree(const Registry& reg, const std::function<void(Registry&)>& visit) {
+    if (reg.hasOpenKey()) visitTree(reg.rootKey(), reg.currentPath(), visit);
 }
 
 RegistryTransaction::RegistryTransaction(RootKey root) : access_(std::make_unique<HiveAccess>(root)) {

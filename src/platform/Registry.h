@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // The program's registry: a tree of keys holding named, typed values, in two roots.
@@ -28,6 +29,11 @@
 // cannot be written can still be read; writing to it fails.
 
 enum class RootKey { CurrentUser, LocalMachine };
+
+namespace registry_detail {
+class HiveAccess;
+class WriteTransaction;
+}  // namespace registry_detail
 
 // Registry value types, numbered as on Windows. Values of types other than the three
 // the program writes are kept as raw bytes (they arrive by import).
@@ -132,7 +138,8 @@ public:
     static QString hivePath(RootKey root);
 
 private:
-    std::int64_t resolve(const QString& key, bool create, QString* fullPath) const;
+    std::int64_t resolve(registry_detail::HiveAccess& access, const QString& key, bool create,
+                         QString* fullPath) const;
     bool open(const QString& key, bool canCreate, bool writable);
 
     RootKey root_;
@@ -141,10 +148,9 @@ private:
     bool currentWritable_ = false;
 };
 
-namespace registry_detail {
-class HiveAccess;
-class WriteTransaction;
-}  // namespace registry_detail
+// Calls visit with an accessor open (for reading) on the key that reg has open, and
+// then on every key below it, depth first, subkeys in the order of getKeyNames.
+void ForEachKeyInTree(const Registry& reg, const std::function<void(Registry&)>& visit);
 
 // Makes every write to one root, by any accessor of this thread, one transaction:
 // nothing is on disk until commit(), and all of it is undone if the transaction

@@ -4,6 +4,7 @@
 #include "platform/ZelvanoError.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -38,15 +39,7 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-QByteArray utf16le(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return bytes;
-}
+QByteArray utf16le(const QString& text) { return QStringEncoder(QStringEncoder::Utf16LE)(text); }
 
 // A string as the registry stores it: UTF-16LE with its terminating zero.
 QByteArray storedString(const QString& text) { return utf16le(text) + QByteArray(2, '\0'); }
@@ -89,15 +82,9 @@ QString valueLine(const RegValue& value) {
 }
 
 void appendKey(Registry& reg, QString& text) {
-    const QString path = reg.currentPath();
-    text += QLatin1Char('[') + FullKeyText(reg.rootKey(), path) + QLatin1Char(']') + kCrLf;
+    text += QLatin1Char('[') + FullKeyText(reg.rootKey(), reg.currentPath()) + QLatin1Char(']') + kCrLf;
     for (const RegValue& value : reg.readValues()) text += valueLine(value) + kCrLf;
     text += kCrLf;
-    const QString parent = path == QStringLiteral("\\") ? QString() : path;
-    for (const QString& name : reg.getKeyNames()) {
-        Registry sub(reg.rootKey());
-        if (sub.openKeyReadOnly(parent + QLatin1Char('\\') + name)) appendKey(sub, text);
-    }
 }
 
 // ---- Reading
@@ -181,9 +168,7 @@ QString textOfBytes(const QByteArray& bytes, bool regedit4, int lineNo) {
         text = Cp1251::toUnicode(bytes);
     } else {
         if (bytes.size() % 2 != 0) failAt(lineNo, QStringLiteral("a UTF-16 string with an odd number of bytes"));
-        for (qsizetype i = 0; i < bytes.size(); i += 2)
-            text += QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        text = QStringDecoder(QStringDecoder::Utf16LE)(bytes);
     }
     const qsizetype end = text.indexOf(QChar(0));
     return end < 0 ? text : text.left(end);
@@ -201,10 +186,7 @@ RegValue hexValue(int type, const QByteArray& bytes, bool regedit4, int lineNo) 
         break;
     case RegType::DWord:
         if (bytes.size() != 4) failAt(lineNo, QStringLiteral("a hex(4) value must have 4 bytes"));
-        value.number = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0]) |
-                                                  (static_cast<unsigned char>(bytes[1]) << 8) |
-                                                  (static_cast<unsigned char>(bytes[2]) << 16)) |
-                       (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24);
+        value.number = qFromLittleEndian<quint32>(bytes.constData());
         break;
     case RegType::MultiString:
         // Kept as the registry stores it, in UTF-16LE.
@@ -358,7 +340,7 @@ std::optional<QByteArray> ExportRegistryKey(const FullKeyName& key) {
     Registry reg(key.root);
     if (!reg.openKeyReadOnly(key.path)) return std::nullopt;
     QString text = kVersion5Header + kCrLf + kCrLf;
-    appendKey(reg, text);
+    ForEachKeyInTree(reg, [&text](Registry& at) { appendKey(at, text); });
     QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     return QByteArray(encoder(text));
 }

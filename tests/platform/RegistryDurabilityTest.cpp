@@ -158,6 +158,7 @@ TEST_P(UnwritableHiveTest, ReadsWorkAndWritesFail) {
     QFile::setPermissions(target, permissions);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadOnly, UnwritableHiveTest, ::testing::Values("file", "folder"));
+INSTANTIATE_TEST_SUITE_P(ReadOnly, UnwritableHiveTest, ::testing::Values("file", "folder"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
