@@ -4,8 +4,8 @@
 #include "platform/ZelvanoError.h"
 
 #include <QStringDecoder>
-#include <QtEndian>
 #include <QStringEncoder>
+#include <QtEndian>
 
 #include <algorithm>
 #include <memory>
