@@ -1,22 +1,17 @@
 #include "platform/Registry.h"
 
+#include "platform/RegistryHive.h"
 #include "platform/ZelvanoError.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include <sqlite3.h>
 
-#include <map>
-#include <mutex>
+using namespace registry_detail;
 
 namespace {
 
-constexpr std::int64_t kRootId = 1;
 constexpr int kMaxKeyNameLength = 255;
-
-QString fold(const QString& name) { return name.toCaseFolded(); }
 
 QString hiveDirectory(RootKey root) {
     if (root == RootKey::CurrentUser) {
@@ -44,196 +39,73 @@ bool splitPath(const QString& key, QStringList* names) {
     return true;
 }
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool ok() const { return stmt_ != nullptr; }
-    // Resets and binds: integers as int64, strings as UTF-8 text.
-    template <typename... Args>
-    Statement& bind(const Args&... args) {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-        int i = 1;
-        (bindOne(i++, args), ...);
-        return *this;
-    }
-    bool step() { return sqlite3_step(stmt_) == SQLITE_ROW; }
-    int exec() {
-        const int rc = sqlite3_step(stmt_);
-        sqlite3_reset(stmt_);
-        return rc;
-    }
-    std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
-    int type(int col) const { return sqlite3_column_type(stmt_, col); }
-    QString text(int col) const {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-        return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, col));
-    }
-    void reset() { sqlite3_reset(stmt_); }
-
-private:
-    void bindOne(int i, std::int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
-    void bindOne(int i, int v) { sqlite3_bind_int64(stmt_, i, v); }
-    void bindOne(int i, const QString& v) {
-        const QByteArray utf8 = v.toUtf8();
-        sqlite3_bind_text(stmt_, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-    }
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-}  // namespace
-
-// One open database per hive file per process, shared by every accessor.
-class RegistryHive {
-public:
-    static std::shared_ptr<RegistryHive> get(const QString& path) {
-        static std::mutex cacheMutex;
-        static std::map<QString, std::shared_ptr<RegistryHive>> cache;
-        std::lock_guard lock(cacheMutex);
-        auto& slot = cache[path];
-        if (!slot) slot = std::shared_ptr<RegistryHive>(new RegistryHive(path));
-        return slot;
-    }
-
-    ~RegistryHive() {
-        statements_.clear();
-        if (db_) sqlite3_close_v2(db_);
-    }
-
-    bool available() const { return db_ != nullptr; }
-    bool writable() const { return writable_; }
-    std::recursive_mutex& mutex() { return mutex_; }
-
-    Statement& stmt(const char* sql) {
-        auto& slot = statements_[sql];
-        if (!slot) slot = std::make_unique<Statement>(db_, sql);
-        return *slot;
-    }
-
-    int changes() const { return sqlite3_changes(db_); }
-
-    bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-    std::int64_t child(std::int64_t parent, const QString& name) {
-        auto& s = stmt("SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
-        s.bind(parent, fold(name));
-        const std::int64_t id = s.step() ? s.integer(0) : 0;
-        s.reset();
-        return id;
-    }
-
-    QString name(std::int64_t id) {
-        auto& s = stmt("SELECT name FROM keys WHERE id = ?1");
-        s.bind(id);
-        const QString n = s.step() ? s.text(0) : QString();
-        s.reset();
-        return n;
-    }
-
-    bool exists(std::int64_t id) {
-        auto& s = stmt("SELECT 1 FROM keys WHERE id = ?1");
-        s.bind(id);
-        const bool found = s.step();
-        s.reset();
-        return found;
-    }
-
-    std::int64_t createChild(std::int64_t parent, const QString& name) {
-        auto& s = stmt("INSERT INTO keys(parent, name, fold) VALUES (?1, ?2, ?3)");
-        if (s.bind(parent, name, fold(name)).exec() != SQLITE_DONE) return 0;
-        return sqlite3_last_insert_rowid(db_);
-    }
-
-private:
-    explicit RegistryHive(const QString& path) {
-        const QFileInfo file(path);
-        if (!file.exists() && !QDir().mkpath(file.absolutePath())) return;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                            nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            if (!file.exists()) return;
-            if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
-                                nullptr) != SQLITE_OK) {
-                sqlite3_close_v2(db_);
-                db_ = nullptr;
-                return;
-            }
-        }
-        sqlite3_busy_timeout(db_, 10000);
-        writable_ = sqlite3_db_readonly(db_, "main") == 0;
-        exec("PRAGMA foreign_keys = ON");
-        if (writable_) {
-            writable_ = exec("PRAGMA journal_mode = WAL") && exec("PRAGMA synchronous = FULL") &&
-                        exec("CREATE TABLE IF NOT EXISTS keys("
-                             " id INTEGER PRIMARY KEY,"
-                             " parent INTEGER REFERENCES keys(id) ON DELETE CASCADE,"
-                             " name TEXT NOT NULL,"
-                             " fold TEXT NOT NULL);"
-                             "CREATE UNIQUE INDEX IF NOT EXISTS keys_by_name ON keys(parent, fold);"
-                             "CREATE TABLE IF NOT EXISTS vals("
-                             " id INTEGER PRIMARY KEY,"
-                             " key INTEGER NOT NULL REFERENCES keys(id) ON DELETE CASCADE,"
-                             " name TEXT NOT NULL,"
-                             " fold TEXT NOT NULL,"
-                             " type INTEGER NOT NULL,"
-                             " data);"
-                             "CREATE UNIQUE INDEX IF NOT EXISTS vals_by_name ON vals(key, fold);"
-                             "INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES (1, NULL, '', '');");
-        }
-        if (!exec("SELECT 1 FROM keys LIMIT 1")) {  // not a hive we can use
-            statements_.clear();
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            writable_ = false;
-        }
-    }
-
-    sqlite3* db_ = nullptr;
-    bool writable_ = false;
-    std::recursive_mutex mutex_;
-    std::map<const char*, std::unique_ptr<Statement>> statements_;
-};
-
-namespace {
-
-// A write transaction that rolls back unless committed.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(RegistryHive& hive) : hive_(hive) { open_ = hive_.exec("BEGIN IMMEDIATE"); }
-    ~WriteTransaction() {
-        if (open_) hive_.exec("ROLLBACK");
-    }
-    bool ok() const { return open_; }
-    bool commit() {
-        if (!open_) return false;
-        open_ = false;
-        if (hive_.exec("COMMIT")) return true;
-        hive_.exec("ROLLBACK");
-        return false;
-    }
-
-private:
-    RegistryHive& hive_;
-    bool open_ = false;
-};
-
 [[noreturn]] void failInvalidType(const QString& name) {
     throw ZelvanoError(QStringLiteral("Invalid data type for '%1'").arg(name));
+}
+
+[[noreturn]] void failGetData(const QString& name) {
+    throw ZelvanoError(QStringLiteral("Failed to get data for '%1'").arg(name));
 }
 
 [[noreturn]] void failSetData(const QString& name) {
     throw ZelvanoError(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 
+bool isText(RegType type) { return type == RegType::String || type == RegType::ExpandString; }
+
+// The value in columns first (type) and first + 1 (data) of a row.
+RegValue valueFromRow(const Query& row, int first, const QString& name) {
+    RegValue value;
+    value.name = name;
+    if (row.isNull(first)) return value;
+    value.type = static_cast<RegType>(row.integer(first));
+    if (isText(value.type))
+        value.text = row.text(first + 1);
+    else if (value.type == RegType::DWord)
+        value.number = static_cast<std::uint32_t>(row.integer(first + 1));
+    else
+        value.bytes = row.blob(first + 1);
+    return value;
+}
+
+bool keyRowExists(HiveConnection& c, std::int64_t id) {
+    Query q(c, "SELECT 1 FROM keys WHERE id = ?1");
+    return q.bind(1, id).next();
+}
+
+// Follows the names from the key start; creates the missing ones when create.
+// Returns the id reached, or 0; appends the stored names to *path.
+std::int64_t walk(HiveConnection& c, std::int64_t start, const QStringList& names, bool create, QString* path) {
+    if (start != kRootId && !keyRowExists(c, start)) return 0;
+    std::int64_t id = start;
+    for (const QString& name : names) {
+        Query child(c, "SELECT id, name FROM keys WHERE parent = ?1 AND fold = ?2");
+        if (child.bind(1, id).bind(2, foldName(name)).next()) {
+            id = child.integer(0);
+            *path += QLatin1Char('\\') + child.text(1);
+            continue;
+        }
+        if (!create) return 0;
+        Query insert(c, "INSERT INTO keys(parent, name, fold) VALUES (?1, ?2, ?3)");
+        if (!insert.bind(1, id).bind(2, name).bind(3, foldName(name)).run()) return 0;
+        id = sqlite3_last_insert_rowid(c.db());
+        *path += QLatin1Char('\\') + name;
+    }
+    return id;
+}
+
 }  // namespace
+
+QString RegValue::asString(const QString& askedName) const {
+    if (!exists()) return QString();
+    if (!isText(type)) failInvalidType(askedName);
+    return text;
+}
+
+std::int32_t RegValue::asInteger(const QString& askedName) const {
+    if (type != RegType::DWord) failInvalidType(askedName);
+    return static_cast<std::int32_t>(number);
+}
 
 Registry::Registry(RootKey root) : root_(root) {}
 
@@ -250,60 +122,44 @@ QString Registry::hivePath(RootKey root) {
                                          : QStringLiteral("/HKEY_LOCAL_MACHINE.hive"));
 }
 
-std::shared_ptr<RegistryHive> Registry::hive() const { return RegistryHive::get(hivePath(root_)); }
-
-std::int64_t Registry::resolve(const QString& key, bool create, QString* fullPath) const {
+std::int64_t Registry::resolve(HiveAccess& access, const QString& key, bool create, QString* fullPath) const {
     QStringList names;
     if (!splitPath(key, &names)) return 0;
+    if (!access.available() || (create && !access.writable())) return 0;
     const bool relative = !key.startsWith(QLatin1Char('\\')) && currentKey_ != 0;
-    auto h = hive();
-    if (!h->available()) return 0;
-    std::lock_guard lock(h->mutex());
-    std::int64_t id = relative ? currentKey_ : kRootId;
-    QString path = relative ? currentPath_ : QString();
-    if (relative && !h->exists(id)) return 0;
+    const std::int64_t start = relative ? currentKey_ : kRootId;
+    const QString base = relative ? currentPath_ : QString();
+    auto& c = access.connection();
 
-    std::unique_ptr<WriteTransaction> tx;
-    for (const QString& n : names) {
-        std::int64_t next = h->child(id, n);
-        if (next == 0) {
-            if (!create || !h->writable()) return 0;
-            if (!tx) {
-                tx = std::make_unique<WriteTransaction>(*h);
-                if (!tx->ok()) return 0;
-                next = h->child(id, n);  // another process may have made it meanwhile
-            }
-            if (next == 0) next = h->createChild(id, n);
-            if (next == 0) return 0;
-        }
-        id = next;
-        path += QLatin1Char('\\') + (fullPath ? h->name(id) : QString());
+    QString path = base;
+    std::int64_t id = walk(c, start, names, false, &path);
+    if (id == 0 && create) {
+        // Look again under the write lock: another process may have made part of the
+        // path meanwhile.
+        WriteTransaction tx(c);
+        path = base;
+        id = tx.ok() ? walk(c, start, names, true, &path) : 0;
+        if (id != 0 && !tx.commit()) id = 0;
     }
-    if (tx && !tx->commit()) return 0;
     if (fullPath) *fullPath = path.isEmpty() ? QStringLiteral("\\") : path;
     return id;
 }
 
-bool Registry::openKey(const QString& key, bool canCreate) {
-    if (!hive()->writable()) return false;
+bool Registry::open(const QString& key, bool canCreate, bool writable) {
+    HiveAccess access(root_);
+    if (writable && !access.writable()) return false;
     QString path;
-    const std::int64_t id = resolve(key, canCreate, &path);
+    const std::int64_t id = resolve(access, key, canCreate, &path);
     if (id == 0) return false;
     currentKey_ = id;
     currentPath_ = path;
-    currentWritable_ = true;
+    currentWritable_ = writable;
     return true;
 }
 
-bool Registry::openKeyReadOnly(const QString& key) {
-    QString path;
-    const std::int64_t id = resolve(key, false, &path);
-    if (id == 0) return false;
-    currentKey_ = id;
-    currentPath_ = path;
-    currentWritable_ = false;
-    return true;
-}
+bool Registry::openKey(const QString& key, bool canCreate) { return open(key, canCreate, true); }
+
+bool Registry::openKeyReadOnly(const QString& key) { return open(key, false, false); }
 
 void Registry::closeKey() {
     currentKey_ = 0;
@@ -311,146 +167,194 @@ void Registry::closeKey() {
     currentWritable_ = false;
 }
 
-bool Registry::keyExists(const QString& key) { return resolve(key, false, nullptr) != 0; }
+bool Registry::keyExists(const QString& key) {
+    HiveAccess access(root_);
+    return resolve(access, key, false, nullptr) != 0;
+}
 
 bool Registry::keyExistsWithFullAccess(const QString& key) {
-    return hive()->writable() && resolve(key, false, nullptr) != 0;
+    HiveAccess access(root_);
+    return access.writable() && resolve(access, key, false, nullptr) != 0;
 }
 
 bool Registry::createKey(const QString& key) {
-    return hive()->writable() && resolve(key, true, nullptr) != 0;
+    HiveAccess access(root_);
+    return resolve(access, key, true, nullptr) != 0;
 }
 
 bool Registry::deleteKey(const QString& key) {
-    auto h = hive();
-    if (!h->writable()) return false;
-    const std::int64_t id = resolve(key, false, nullptr);
+    HiveAccess access(root_);
+    if (!access.writable()) return false;
+    const std::int64_t id = resolve(access, key, false, nullptr);
     if (id == 0 || id == kRootId) return false;
-    std::lock_guard lock(h->mutex());
-    auto& s = h->stmt("DELETE FROM keys WHERE id = ?1");
-    return s.bind(id).exec() == SQLITE_DONE && h->changes() > 0;
+    // The foreign keys cascade the deletion to every key and value below.
+    Query remove(access.connection(), "DELETE FROM keys WHERE id = ?1");
+    return remove.bind(1, id).run() && sqlite3_changes(access.connection().db()) > 0;
 }
 
 QStringList Registry::getKeyNames() const {
     QStringList names;
     if (currentKey_ == 0) return names;
-    auto h = hive();
-    std::lock_guard lock(h->mutex());
-    auto& s = h->stmt("SELECT name FROM keys WHERE parent = ?1 ORDER BY fold");
-    s.bind(currentKey_);
-    while (s.step()) names.append(s.text(0));
-    s.reset();
+    HiveAccess access(root_);
+    if (!access.available()) return names;
+    Query q(access.connection(), "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold");
+    q.bind(1, currentKey_);
+    while (q.next()) names.append(q.text(0));
     return names;
 }
 
 bool Registry::hasSubKeys() const {
     if (currentKey_ == 0) return false;
-    auto h = hive();
-    std::lock_guard lock(h->mutex());
-    auto& s = h->stmt("SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
-    s.bind(currentKey_);
-    const bool any = s.step();
-    s.reset();
-    return any;
+    HiveAccess access(root_);
+    if (!access.available()) return false;
+    Query q(access.connection(), "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+    return q.bind(1, currentKey_).next();
 }
 
 QStringList Registry::getValueNames() const {
     QStringList names;
-    if (currentKey_ == 0) return names;
-    auto h = hive();
-    std::lock_guard lock(h->mutex());
-    auto& s = h->stmt("SELECT name FROM vals WHERE key = ?1 ORDER BY id");
-    s.bind(currentKey_);
-    while (s.step()) names.append(s.text(0));
-    s.reset();
+    for (const RegValue& value : readValues()) names.append(value.name);
     return names;
 }
 
-RegType Registry::getDataType(const QString& name) const {
-    if (currentKey_ == 0) return RegType::None;
-    auto h = hive();
-    std::lock_guard lock(h->mutex());
-    auto& s = h->stmt("SELECT type FROM vals WHERE key = ?1 AND fold = ?2");
-    s.bind(currentKey_, fold(name));
-    const RegType type = s.step() ? static_cast<RegType>(s.integer(0)) : RegType::None;
-    s.reset();
-    return type;
+QList<RegValue> Registry::readValues() const {
+    QList<RegValue> values;
+    if (currentKey_ == 0) return values;
+    HiveAccess access(root_);
+    if (!access.available()) return values;
+    Query q(access.connection(), "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
+    q.bind(1, currentKey_);
+    while (q.next()) values.append(valueFromRow(q, 1, q.text(0)));
+    return values;
 }
 
-bool Registry::valueExists(const QString& name) const { return getDataType(name) != RegType::None; }
+RegValue Registry::readValue(const QString& name) const {
+    RegValue missing;
+    missing.name = name;
+    if (currentKey_ == 0) return missing;
+    HiveAccess access(root_);
+    if (!access.available()) return missing;
+    Query q(access.connection(), "SELECT name, type, data FROM vals WHERE key = ?1 AND fold = ?2");
+    if (q.bind(1, currentKey_).bind(2, foldName(name)).next()) return valueFromRow(q, 1, q.text(0));
+    if (q.failed()) failGetData(name);
+    return missing;
+}
+
+RegType Registry::getDataType(const QString& name) const { return readValue(name).type; }
+
+bool Registry::valueExists(const QString& name) const { return readValue(name).exists(); }
+
+QString Registry::readString(const QString& name) const { return readValue(name).asString(name); }
+
+std::int32_t Registry::readInteger(const QString& name) const { return readValue(name).asInteger(name); }
 
 bool Registry::deleteValue(const QString& name) {
     if (currentKey_ == 0 || !currentWritable_) return false;
-    auto h = hive();
-    std::lock_guard lock(h->mutex());
-    auto& s = h->stmt("DELETE FROM vals WHERE key = ?1 AND fold = ?2");
-    return s.bind(currentKey_, fold(name)).exec() == SQLITE_DONE;
+    HiveAccess access(root_);
+    if (!access.writable()) return false;
+    Query remove(access.connection(), "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+    return remove.bind(1, currentKey_).bind(2, foldName(name)).run() &&
+           sqlite3_changes(access.connection().db()) > 0;
 }
 
-QString Registry::readString(const QString& name) const {
-    if (currentKey_ == 0) return QString();
-    auto h = hive();
-    std::lock_guard lock(h->mutex());
-    auto& s = h->stmt("SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
-    s.bind(currentKey_, fold(name));
-    if (!s.step()) {
-        s.reset();
-        return QString();
-    }
-    const auto type = static_cast<RegType>(s.integer(0));
-    const QString text = s.text(1);
-    s.reset();
-    if (type != RegType::String && type != RegType::ExpandString) failInvalidType(name);
-    return text;
-}
-
-std::int32_t Registry::readInteger(const QString& name) const {
-    if (currentKey_ == 0) failInvalidType(name);
-    auto h = hive();
-    std::lock_guard lock(h->mutex());
-    auto& s = h->stmt("SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
-    s.bind(currentKey_, fold(name));
-    if (!s.step()) {
-        s.reset();
-        failInvalidType(name);
-    }
-    const auto type = static_cast<RegType>(s.integer(0));
-    const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(s.integer(1)));
-    s.reset();
-    if (type != RegType::DWord) failInvalidType(name);
-    return value;
-}
-
-void Registry::writeValue(const QString& name, RegType type, const QString& text, std::int64_t number) {
-    if (currentKey_ == 0 || !currentWritable_) failSetData(name);
-    auto h = hive();
-    std::lock_guard lock(h->mutex());
-    WriteTransaction tx(*h);
+void Registry::writeValue(const RegValue& value) {
+    const QString& name = value.name;
+    if (currentKey_ == 0 || !currentWritable_ || !value.exists()) failSetData(name);
+    HiveAccess access(root_);
+    if (!access.writable()) failSetData(name);
+    auto& c = access.connection();
+    WriteTransaction tx(c);
     if (!tx.ok()) failSetData(name);
-    // An existing value keeps its row, and so its place in the order of values.
-    auto& update = h->stmt("UPDATE vals SET type = ?3, data = ?4 WHERE key = ?1 AND fold = ?2");
-    auto& insert = h->stmt("INSERT INTO vals(key, fold, type, data, name) VALUES (?1, ?2, ?3, ?4, ?5)");
-    const int typeCode = static_cast<int>(type);
-    const bool isText = type != RegType::DWord;
-    const int updated = isText ? update.bind(currentKey_, fold(name), typeCode, text).exec()
-                               : update.bind(currentKey_, fold(name), typeCode, number).exec();
-    if (updated != SQLITE_DONE) failSetData(name);
-    if (h->changes() == 0) {
-        const int inserted = isText ? insert.bind(currentKey_, fold(name), typeCode, text, name).exec()
-                                    : insert.bind(currentKey_, fold(name), typeCode, number, name).exec();
-        if (inserted != SQLITE_DONE) failSetData(name);
+    const auto bindData = [&value](Query& q, int index) {
+        if (isText(value.type))
+            q.bind(index, value.text);
+        else if (value.type == RegType::DWord)
+            q.bind(index, std::int64_t{value.number});
+        else
+            q.bind(index, value.bytes);
+    };
+    // An existing value keeps its row, and so its name and its place in the order.
+    Query update(c, "UPDATE vals SET type = ?3, data = ?4 WHERE key = ?1 AND fold = ?2");
+    update.bind(1, currentKey_).bind(2, foldName(name)).bind(3, static_cast<std::int64_t>(value.type));
+    bindData(update, 4);
+    if (!update.run()) failSetData(name);
+    if (sqlite3_changes(c.db()) == 0) {
+        // Fails on a key that was deleted meanwhile: the foreign key finds no owner.
+        Query insert(c, "INSERT INTO vals(key, fold, type, data, name) VALUES (?1, ?2, ?3, ?4, ?5)");
+        insert.bind(1, currentKey_).bind(2, foldName(name)).bind(3, static_cast<std::int64_t>(value.type));
+        bindData(insert, 4);
+        insert.bind(5, name);
+        if (!insert.run()) failSetData(name);
     }
     if (!tx.commit()) failSetData(name);
 }
 
 void Registry::writeString(const QString& name, const QString& value) {
-    writeValue(name, RegType::String, value, 0);
+    writeValue({name, RegType::String, value, 0, {}});
 }
 
 void Registry::writeExpandString(const QString& name, const QString& value) {
-    writeValue(name, RegType::ExpandString, value, 0);
+    writeValue({name, RegType::ExpandString, value, 0, {}});
 }
 
 void Registry::writeInteger(const QString& name, std::int32_t value) {
-    writeValue(name, RegType::DWord, QString(), static_cast<std::uint32_t>(value));
+    writeValue({name, RegType::DWord, {}, static_cast<std::uint32_t>(value), {}});
+}
+
+QList<RegSubKeyValues> Registry::readSubKeyValues(const QStringList& valueNames) const {
+    QList<RegSubKeyValues> result;
+    if (currentKey_ == 0) return result;
+    HiveAccess access(root_);
+    if (!access.available()) return result;
+    std::string sql = "SELECT k.name";
+    std::string joins;
+    for (int i = 0; i < valueNames.size(); ++i) {
+        const std::string v = "v" + std::to_string(i);
+        sql += ", " + v + ".type, " + v + ".data";
+        joins += " LEFT JOIN vals " + v + " ON " + v + ".key = k.id AND " + v + ".fold = ?" + std::to_string(i + 2);
+    }
+    sql += " FROM keys k" + joins + " WHERE k.parent = ?1 ORDER BY k.fold";
+    Query q(access.connection(), sql);
+    q.bind(1, currentKey_);
+    for (int i = 0; i < valueNames.size(); ++i) q.bind(i + 2, foldName(valueNames[i]));
+    while (q.next()) {
+        RegSubKeyValues& key = result.emplace_back();
+        key.name = q.text(0);
+        key.values.reserve(valueNames.size());
+        for (int i = 0; i < valueNames.size(); ++i) key.values.append(valueFromRow(q, 1 + 2 * i, valueNames[i]));
+    }
+    return result;
+}
+
+namespace {
+
+void visitTree(RootKey root, const QString& path, const std::function<void(Registry&)>& visit) {
+    Registry at(root);
+    if (!at.openKeyReadOnly(path)) return;  // deleted meanwhile
+    visit(at);
+    const QString parent = at.currentPath() == QStringLiteral("\\") ? QString() : at.currentPath();
+    for (const QString& name : at.getKeyNames()) visitTree(root, parent + QLatin1Char('\\') + name, visit);
+}
+
+}  // namespace
+
+void ForEachKeyInTree(const Registry& reg, const std::function<void(Registry&)>& visit) {
+    if (reg.hasOpenKey()) visitTree(reg.rootKey(), reg.currentPath(), visit);
+}
+
+RegistryTransaction::RegistryTransaction(RootKey root) : access_(std::make_unique<HiveAccess>(root)) {
+    if (!access_->writable()) return;
+    transaction_ = std::make_unique<WriteTransaction>(access_->connection());
+    if (!transaction_->ok()) transaction_.reset();
+}
+
+RegistryTransaction::~RegistryTransaction() = default;
+
+bool RegistryTransaction::active() const { return transaction_ != nullptr; }
+
+bool RegistryTransaction::commit() {
+    if (!transaction_) return false;
+    const bool committed = transaction_->commit();
+    transaction_.reset();
+    return committed;
 }

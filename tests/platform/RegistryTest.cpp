@@ -2,6 +2,9 @@
 #include "platform/ZelvanoError.h"
 #include "support/TempHives.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +53,34 @@ TEST_F(RegistryTest, ValuesKeepTypeAndFirstWriteOrder) {
     EXPECT_EQ(reg.getDataType(QStringLiteral("Path")), RegType::ExpandString);
     reg.writeInteger(QStringLiteral("Negative"), -5);
     EXPECT_EQ(reg.readInteger(QStringLiteral("Negative")), -5);
+    reg.writeString(QStringLiteral("Телефон"), QStringLiteral("1"));
+    EXPECT_EQ(reg.readString(QStringLiteral("тЕЛЕФОН")), QStringLiteral("1"));
+}
+
+TEST_F(RegistryTest, AnyNonZeroIntegerReadsAsTrue) {
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
+    const struct {
+        std::int32_t stored;
+        bool read;
+    } cases[] = {{0, false}, {1, true}, {5, true}, {-1, true}};
+    for (const auto& c : cases) {
+        reg.writeInteger(QStringLiteral("Flag"), c.stored);
+        EXPECT_EQ(reg.readBool(QStringLiteral("Flag")), c.read) << c.stored;
+    }
+    reg.writeBool(QStringLiteral("Flag"), true);
+    EXPECT_EQ(reg.getDataType(QStringLiteral("Flag")), RegType::DWord);
+    EXPECT_EQ(reg.readInteger(QStringLiteral("Flag")), 1);
+}
+
+TEST_F(RegistryTest, ADeletedValueComesBackAtTheEnd) {
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\K"), true));
+    for (const char* name : {"A", "B", "C"}) reg.writeString(QString::fromLatin1(name), QString());
+    EXPECT_TRUE(reg.deleteValue(QStringLiteral("a")));
+    EXPECT_FALSE(reg.deleteValue(QStringLiteral("A")));
+    reg.writeString(QStringLiteral("A"), QString());
+    EXPECT_EQ(reg.getValueNames(), (QStringList{"B", "C", "A"}));
 }
 
 TEST_F(RegistryTest, ReadFailuresNameTheValue) {
@@ -74,6 +105,33 @@ TEST_F(RegistryTest, WritesWithoutAnOpenKeyFail) {
     ASSERT_TRUE(reg.deleteKey(QStringLiteral("\\K")));
     EXPECT_EQ(failureOf([&] { reg.writeInteger(QStringLiteral("Y"), 1); }),
               QStringLiteral("Failed to set data for 'Y'"));
+}
+
+TEST_F(RegistryTest, AKeyOpenedForReadingRefusesWrites) {
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\K"), true));
+    reg.writeString(QStringLiteral("V"), QStringLiteral("x"));
+    reg.closeKey();
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\K")));
+    EXPECT_EQ(reg.readString(QStringLiteral("V")), QStringLiteral("x"));
+    EXPECT_EQ(failureOf([&] { reg.writeString(QStringLiteral("V"), QStringLiteral("y")); }),
+              QStringLiteral("Failed to set data for 'V'"));
+    EXPECT_FALSE(reg.deleteValue(QStringLiteral("V")));
+    EXPECT_EQ(reg.readString(QStringLiteral("V")), QStringLiteral("x"));
+}
+
+// An accessor still holding a key that was deleted meanwhile must not write into a
+// key made after it, even one that the database would give the same row.
+TEST_F(RegistryTest, WritesThroughADeletedKeyFailAndReachNoOtherKey) {
+    Registry holder;
+    ASSERT_TRUE(holder.openKey(QStringLiteral("\\Doomed"), true));
+    Registry other;
+    ASSERT_TRUE(other.deleteKey(QStringLiteral("\\Doomed")));
+    ASSERT_TRUE(other.openKey(QStringLiteral("\\Newcomer"), true));
+    EXPECT_EQ(failureOf([&] { holder.writeString(QStringLiteral("Phone"), QStringLiteral("7")); }),
+              QStringLiteral("Failed to set data for 'Phone'"));
+    EXPECT_TRUE(other.getValueNames().isEmpty());
+    EXPECT_FALSE(holder.keyExists(QStringLiteral("Sub")));  // relative to a key that is gone
 }
 
 TEST_F(RegistryTest, DeletesAWholeSubtree) {
@@ -112,4 +170,76 @@ TEST_F(RegistryTest, AMachineHiveThatCannotBeCreatedRefusesWrites) {
     EXPECT_FALSE(machine.keyExistsWithFullAccess(QStringLiteral("Software\\X")));
     EXPECT_EQ(failureOf([&] { machine.writeString(QStringLiteral("ButtonText"), QStringLiteral("z")); }),
               QStringLiteral("Failed to set data for 'ButtonText'"));
+}
+
+TEST_F(RegistryTest, ReadsChosenValuesOfEverySubkeyAtOnce) {
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\Book\\b"), true));
+    reg.writeInteger(QStringLiteral("Operator"), 2);
+    reg.writeString(QStringLiteral("Phone"), QStringLiteral("7911"));
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\Book\\A"), true));
+    reg.writeString(QStringLiteral("PHONE"), QStringLiteral("7900"));
+    reg.writeString(QStringLiteral("Other"), QStringLiteral("-"));
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\Book"), false));
+
+    const QList<RegSubKeyValues> keys = reg.readSubKeyValues({QStringLiteral("Phone"), QStringLiteral("Operator")});
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(keys[0].name, QStringLiteral("A"));
+    EXPECT_EQ(keys[0].values[0].type, RegType::String);
+    EXPECT_EQ(keys[0].values[0].text, QStringLiteral("7900"));
+    EXPECT_FALSE(keys[0].values[1].exists());
+    EXPECT_EQ(keys[1].name, QStringLiteral("b"));
+    EXPECT_EQ(keys[1].values[0].text, QStringLiteral("7911"));
+    EXPECT_EQ(keys[1].values[1].type, RegType::DWord);
+    EXPECT_EQ(keys[1].values[1].number, 2u);
+}
+
+TEST_F(RegistryTest, ValuesOfOtherTypesKeepTheirBytes) {
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\K"), true));
+    const QByteArray bytes("\x00\x01\xFF", 3);
+    reg.writeValue({QStringLiteral("Blob"), RegType::Binary, {}, 0, bytes});
+    reg.writeValue({QStringLiteral("Big"), RegType::QWord, {}, 0, QByteArray(8, '\x7F')});
+    const RegValue blob = reg.readValue(QStringLiteral("blob"));
+    EXPECT_EQ(blob.name, QStringLiteral("Blob"));
+    EXPECT_EQ(blob.type, RegType::Binary);
+    EXPECT_EQ(blob.bytes, bytes);
+    EXPECT_EQ(reg.getDataType(QStringLiteral("Big")), RegType::QWord);
+    EXPECT_EQ(failureOf([&] { reg.readString(QStringLiteral("Blob")); }), QStringLiteral("Invalid data type for 'Blob'"));
+}
+
+TEST_F(RegistryTest, ATransactionWritesAllOrNothing) {
+    {
+        RegistryTransaction transaction(RootKey::CurrentUser);
+        ASSERT_TRUE(transaction.active());
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\Rolled\\Back"), true));
+        reg.writeString(QStringLiteral("V"), QStringLiteral("x"));
+    }
+    EXPECT_FALSE(Registry().keyExists(QStringLiteral("\\Rolled")));
+    {
+        RegistryTransaction transaction(RootKey::CurrentUser);
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\Kept"), true));
+        reg.writeString(QStringLiteral("V"), QStringLiteral("x"));
+        EXPECT_TRUE(transaction.commit());
+    }
+    Registry reg;
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\Kept")));
+    EXPECT_EQ(reg.readString(QStringLiteral("V")), QStringLiteral("x"));
+}
+
+TEST_F(RegistryTest, AFileThatIsNoHiveIsNeitherReadNorOverwritten) {
+    const QString path = Registry::hivePath(RootKey::LocalMachine);
+    QDir().mkpath(hives.machineDir());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("these are somebody's notes, not a database\n");
+    file.close();
+
+    Registry machine(RootKey::LocalMachine);
+    EXPECT_FALSE(machine.openKey(QStringLiteral("\\Software"), true));
+    EXPECT_FALSE(machine.openKeyReadOnly(QStringLiteral("\\")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("these are somebody's notes, not a database\n"));
 }

@@ -1,0 +1,151 @@
+#include "addressbook/AddressBookStore.h"
+
+#include "addressbook/NumberRules.h"
+#include "addressbook/UnitConsts.h"
+#include "platform/Dialogs.h"
+#include "platform/LocaleCompare.h"
+#include "platform/Registry.h"
+#include "platform/ZelvanoError.h"
+
+const QString kPhoneValue = QStringLiteral("Phone");
+const QString kOperatorValue = QStringLiteral("Operator");
+
+namespace {
+
+constexpr int kMaxNameLength = 255;
+
+struct EntryTexts {
+    QString phone;
+    QString operatorName;
+    QString regionName;
+};
+
+// What an entry's two values say; the read failures of the registry.
+EntryTexts entryTexts(const RegValue& phone, const RegValue& code) {
+    EntryTexts texts;
+    texts.phone = phone.asString(kPhoneValue);
+    const int operatorCode = code.asInteger(kOperatorValue);
+    texts.operatorName = OperatorName(operatorCode);
+    texts.regionName = RegionName(operatorCode);
+    return texts;
+}
+
+// Opens the address book key, creating it when missing; on a hive that cannot be
+// written, opens it for reading where it exists.
+bool openAddressBook(Registry& reg) {
+    return reg.openKey(AddressBookKey(), true) || reg.openKeyReadOnly(AddressBookKey());
+}
+
+void refuseUnstorable(const QString& name, int code) {
+    const QString problem = AddressBookNameProblem(name);
+    if (!problem.isEmpty()) throw ZelvanoError(problem);
+    if (!IsOperatorCode(code)) throw ZelvanoError(UnknownOperatorMessage());
+}
+
+bool userAgreesToReplace(Dialogs& dialogs) {
+    return dialogs.MessageDlg(QStringLiteral("Абонент с таким именем существует. \r\nЗаменить?"), MsgDlgType::Warning,
+                              MsgDlgBtn::Yes | MsgDlgBtn::No, 0) == ModalResult::Yes;
+}
+
+// Writes Phone and then Operator into the entry keyName, creating its key when
+// missing. A key that cannot be opened fails at the first write.
+void writeEntry(Registry& reg, const QString& keyName, const QString& phone, int code) {
+    reg.closeKey();
+    reg.openKey(AddressBookEntryKey(keyName), true);
+    reg.writeString(kPhoneValue, phone);
+    reg.writeInteger(kOperatorValue, code);
+}
+
+}  // namespace
+
+QString AddressBookKey() { return QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook"); }
+
+QString AddressBookEntryKey(const QString& name) { return AddressBookKey() + QLatin1Char('\\') + name; }
+
+QString AddressBookNameProblem(const QString& name) {
+    if (name.isEmpty()) return QStringLiteral("Имя абонента не может быть пустым.");
+    if (name.contains(QLatin1Char('\\')))
+        return QStringLiteral("Имя абонента не может содержать обратную косую черту «\\».");
+    if (name.size() > kMaxNameLength)
+        return QStringLiteral("Имя абонента не может быть длиннее %1 символов.").arg(kMaxNameLength);
+    return QString();
+}
+
+int LoadAddressBookList(QList<AddressBookRow>& rows) {
+    rows.clear();
+    Registry reg;
+    if (!openAddressBook(reg)) return 0;
+    const QList<RegSubKeyValues> entries = reg.readSubKeyValues({kPhoneValue, kOperatorValue});
+    QStringList names;
+    names.reserve(entries.size());
+    for (const RegSubKeyValues& entry : entries) names.append(entry.name);
+    rows.reserve(entries.size());
+    for (const qsizetype i : SortOrderIgnoringCase(names)) {
+        const RegSubKeyValues& entry = entries[i];
+        AddressBookRow& row = rows.emplace_back();
+        row.name = entry.name;
+        const EntryTexts texts = entryTexts(entry.values[0], entry.values[1]);
+        row.phone = texts.phone;
+        row.operatorName = texts.operatorName;
+        row.regionName = texts.regionName;
+    }
+    return static_cast<int>(rows.size());
+}
+
+void ReadAddressBookEntry(const QString& name, QString& phone, QString& operatorName, QString& regionName,
+                          QString& description) {
+    Registry reg;
+    // A missing key leaves no key open, and every value then reads as missing.
+    reg.openKeyReadOnly(AddressBookEntryKey(name));
+    const EntryTexts texts = entryTexts(reg.readValue(kPhoneValue), reg.readValue(kOperatorValue));
+    phone = texts.phone;
+    operatorName = texts.operatorName;
+    regionName = texts.regionName;
+    description = AddressBookEntryDescription(name, phone, operatorName, regionName);
+}
+
+QString AddressBookEntryDescription(const QString& name, const QString& phone, const QString& operatorName,
+                                    const QString& regionName) {
+    const QString nameAndPhone = name + QStringLiteral("  ") + phone;
+    if (operatorName.isEmpty() && regionName.isEmpty()) return nameAndPhone;
+    return nameAndPhone + QStringLiteral("  ") + operatorName + QStringLiteral(" (") + regionName + QLatin1Char(')');
+}
+
+bool AddAddressBookEntry(Dialogs& dialogs, const QString& name, const QString& phone, int code) {
+    refuseUnstorable(name, code);
+    Registry reg;
+    openAddressBook(reg);
+    const QStringList names = reg.getKeyNames();
+    const qsizetype existing = IndexOfTextIgnoringCase(names, name);
+    if (existing >= 0 && !userAgreesToReplace(dialogs)) return false;
+    writeEntry(reg, existing >= 0 ? names[existing] : name, phone, code);
+    return true;
+}
+
+bool RenameAddressBookEntry(Dialogs& dialogs, const QString& newName, const QString& oldName, const QString& phone,
+                            int code) {
+    refuseUnstorable(newName, code);
+    Registry reg;
+    openAddressBook(reg);
+    // An entry that matches oldName is the edited entry itself, whatever its case.
+    QString other;
+    for (const QString& name : reg.getKeyNames()) {
+        if (SameTextIgnoringCase(name, newName) && !SameTextIgnoringCase(name, oldName)) {
+            other = name;
+            break;
+        }
+    }
+    if (!other.isEmpty() && !userAgreesToReplace(dialogs)) return false;
+    DeleteAddressBookEntry(oldName);
+    writeEntry(reg, other.isEmpty() ? newName : other, phone, code);
+    return true;
+}
+
+void DeleteAddressBookEntry(const QString& name) {
+    // Only a name that can be an entry's: anything else could reach a key below one.
+    if (!AddressBookNameProblem(name).isEmpty()) return;
+    Registry reg;
+    const QString key = AddressBookEntryKey(name);
+    if (reg.deleteKey(key) || !reg.keyExists(key)) return;
+    throw ZelvanoError(QStringLiteral("Failed to delete key %1").arg(key));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Dialogs;
+
+// The address book: one key per recipient under HKEY_CURRENT_USER
+// "\SOFTWARE\Zelvano\AddressBook", named as the user typed the name, holding the
+// string value Phone and the integer value Operator (the OperatorCode). The program
+// keeps no copy: every routine reads or writes the registry at the moment it runs.
+//
+// Reading failures are ZelvanoErrors with the registry's texts ("Invalid data type
+// for 'Operator'" for an entry without a valid code, also one whose key is gone);
+// write failures likewise ("Failed to set data for 'Phone'").
+
+extern const QString kPhoneValue;     // "Phone"
+extern const QString kOperatorValue;  // "Operator"
+
+// "\SOFTWARE\Zelvano\AddressBook", and the key of the entry name under it.
+QString AddressBookKey();
+QString AddressBookEntryKey(const QString& name);
+
+// Why name cannot be the name of an entry (empty, holding a backslash, longer than
+// 255 characters): a Russian sentence to show, or the empty text when it can.
+QString AddressBookNameProblem(const QString& name);
+
+// One row of the address book page's list.
+struct AddressBookRow {
+    QString name;
+    QString phone;
+    QString operatorName;
+    QString regionName;
+
+    bool operator==(const AddressBookRow&) const = default;
+};
+
+// Fills rows with every entry, in the order of the user's locale with letter case
+// ignored, and returns their number. Creates the address book key when it is
+// missing. An entry that cannot be read stops the list: the rows before it stay in
+// rows, its own row holds its name only, and the failure is thrown.
+// An entry whose code names no operator lists with empty operator and region.
+int LoadAddressBookList(QList<AddressBookRow>& rows);
+
+// Reads one entry. A missing Phone reads as the empty text. Description is the
+// entry's one-line description (see AddressBookEntryDescription).
+void ReadAddressBookEntry(const QString& name, QString& phone, QString& operatorName, QString& regionName,
+                          QString& description);
+
+// "name  phone  operator (region)"; for a code that names no operator, "name  phone".
+QString AddressBookEntryDescription(const QString& name, const QString& phone, const QString& operatorName,
+                                    const QString& regionName);
+
+// Stores an entry. When an entry of that name exists (letter case ignored) the user
+// is asked whether to replace it; Yes writes the new number and code under the
+// existing key and its stored name, No writes nothing and gives false. A name that
+// cannot be an entry's, or a code outside 1 to 14, is refused before anything is
+// written.
+bool AddAddressBookEntry(Dialogs& dialogs, const QString& name, const QString& phone, int code);
+
+// Stores the entry loaded into the editor as oldName under newName. When newName is
+// another entry's name the user is asked whether to replace that entry (No changes
+// nothing and gives false); then oldName's entry is deleted and newName written.
+bool RenameAddressBookEntry(Dialogs& dialogs, const QString& newName, const QString& oldName, const QString& phone,
+                            int code);
+
+// Removes the entry and everything under it. An empty name, or a name that is no
+// entry, removes nothing and is no error.
+void DeleteAddressBookEntry(const QString& name);
