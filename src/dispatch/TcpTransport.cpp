@@ -2,6 +2,7 @@
 
 #include "platform/ZelvanoError.h"
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -22,6 +23,8 @@ HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16
     peer_ = QStringLiteral("%1:%2").arg(host).arg(port);
 
     socket_ = std::make_unique<QTcpSocket>();
+    // The client speaks to a proxy itself; no proxy of Qt's may reroute the bytes.
+    socket_->setProxy(QNetworkProxy::NoProxy);
     socket_->connectToHost(target.host, target.port);
     if (socket_->waitForConnected(timeoutMs)) return Wait::Done;
 

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Times zelvano-send as a whole process against curl posting the same body with the
+# same header lines through the same proxy: a small gateway on 127.0.0.1 that
+# answers "200 OK". Prints both medians and their ratio (zelvano-send / curl).
+#   bench/send_vs_curl.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+runs="${2:-300}"
+send="$build/src/app/zelvano-send"
+server="$build/bench/bench_reply_server"
+for tool in hyperfine jq curl "$send" "$server"; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (build first; tools/install-deps.sh)" >&2; exit 2; }
+done
+
+# Nothing may bypass the proxy on loopback.
+unset no_proxy NO_PROXY http_proxy HTTP_PROXY all_proxy ALL_PROXY
+
+work="$(mktemp -d)"
+"$server" 0 $((4 * runs + 200)) 600 > "$work/port" &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+port="$(cat "$work/port")"
+
+# zelvano-send reads its install directory from an empty registry here, so it uses
+# the compiled-in gateway hosts, as curl below does.
+export ZELVANO_REGISTRY_DIR="$work/registry"
+host=www.spb.mts.ru  # zelvano-send's compiled-in MtsSpbHost; never contacted
+message='Привет! Встречаемся в 7 у метро, не опаздывай.'
+encoded='%CF%F0%E8%E2%E5%F2%21+%C2%F1%F2%F0%E5%F7%E0%E5%EC%F1%FF+%E2+7+%F3+%EC%E5%F2%F0%EE%2C+%ED%E5+%EE%EF%E0%E7%E4%FB%E2%E0%E9%2E'
+printf 'To=70001234567&Msg=%s&count=47&SMSHour=%s&SMSMinute=%s&SMSDay=%s&SMSMonth=%s&SMSYear=%s\r\n' \
+  "$encoded" "$(date +%-H)" "$(date +%-M)" "$(date -d tomorrow +%-d)" "$(date -d tomorrow +%-m)" \
+  "$(date -d tomorrow +%Y)" > "$work/body"
+
+curl_cmd=(curl -s -o /dev/null --fail --http1.0 -x "127.0.0.1:$port"
+  -H "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/vnd.ms-powerpoint, application/vnd.ms-excel, application/msword, */*"
+  -H "Accept-Encoding: gzip, deflate" -H "Accept-Language: ru"
+  -H "Referer: http://$host/sms/" -A "Mozilla/4.0 (compatible; MSIE 5.0; Windows 98; DigExt)"
+  -H "Content-Type: application/x-www-form-urlencoded"
+  -H "Proxy-Connection: Keep-Alive" -H "Pragma: no-cache"
+  --data-binary "@$work/body" "http://$host/sms/sent.html")
+send_cmd=("$send" --proxy "127.0.0.1:$port" --operator 1 --number 70001234567 "$message")
+
+# Both must succeed against the server before they are timed.
+"${send_cmd[@]}" >/dev/null
+"${curl_cmd[@]}"
+
+quote() { local out="" a; for a in "$@"; do out+=" $(printf '%q' "$a")"; done; echo "${out# }"; }
+hyperfine -N --warmup 20 --runs "$runs" --style basic --export-json "$work/times.json" \
+  -n zelvano-send "$(quote "${send_cmd[@]}")" -n curl "$(quote "${curl_cmd[@]}")"
+
+jq -r '
+  (.results | map({(.command): .median}) | add) as $m
+  | "median zelvano-send: \($m["zelvano-send"] * 1e3 | . * 1000 | round / 1000) ms",
+    "median curl:         \($m["curl"] * 1e3 | . * 1000 | round / 1000) ms",
+    "ratio zelvano-send / curl: \($m["zelvano-send"] / $m["curl"] | . * 1000 | round / 1000)"' "$work/times.json"
