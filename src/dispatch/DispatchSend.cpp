@@ -54,16 +54,12 @@ PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, con
     client.Request.ExtraHeaders.clear();
 
     PreparedSend send;
-    const auto request = BuildGatewayRequest(product, input.recipientKind, input.operatorCode, input.number, message,
-                                             encoded, input.stamp, send.body, client);
-    if (!request) {
-        if (input.recipientKind != kRecipientAddressBookEntry && input.recipientKind != kRecipientDevelopers)
-            throw ZelvanoError(QStringLiteral("Получатель не выбран: сообщение некуда отправить"));
-        throw ZelvanoError(
-            QStringLiteral("Неизвестный код оператора %1: шлюза для него нет, сообщение не отправлено")
-                .arg(input.operatorCode));
-    }
-    send.request = *request;
+    send.request = BuildGatewayRequest(product, input.recipientKind, input.operatorCode, input.number, message,
+                                       encoded, input.stamp, send.body, client);
+    if (!send.request)
+        send.unserved = input.recipientKind == kRecipientAddressBookEntry
+                            ? QStringLiteral("Неизвестный код оператора %1: шлюза для него нет").arg(input.operatorCode)
+                            : QStringLiteral("Получатель не выбран: сообщение некуда отправить");
     ApplyCommonRequestSettings(client);
     return send;
 }
@@ -83,9 +79,10 @@ void FollowUpFetch(HttpClient& client, const ProductSettings& product) {
 }
 
 void PostPreparedSend(HttpClient& client, const ProductSettings& product, const PreparedSend& send) {
+    if (!send.request) throw ZelvanoError(send.unserved);
     QByteArray response;
-    client.Post(send.request.targetUrl, send.body, response);
-    if (!send.request.followUp) return;
+    client.Post(send.request->targetUrl, send.body, response);
+    if (!send.request->followUp) return;
     try {
         FollowUpFetch(client, product);
     } catch (const ZelvanoError&) {

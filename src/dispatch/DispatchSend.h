@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class HttpClient;
 struct ProductSettings;
 
@@ -21,7 +23,8 @@ struct SendInput {
 // A send made ready on the client: the common request settings are on it and the body
 // is built.
 struct PreparedSend {
-    GatewayRequest request;
+    std::optional<GatewayRequest> request;  // empty when no gateway serves the recipient
+    QString unserved;                       // then: why
     QStringList body;
 };
 
@@ -41,12 +44,13 @@ void ApplyCommonRequestSettings(HttpClient& client);
 
 // Trims and encodes the message, empties the client's extra header list, builds the
 // recipient's request and applies the common settings. A message with a character
-// Windows-1251 cannot hold, or a recipient no gateway serves, is a ZelvanoError; then
-// nothing is sent.
+// Windows-1251 cannot hold is a ZelvanoError naming it; nothing is sent then.
 PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input);
 
 // Posts a prepared send; for the gateway that wants it, fetches the site's style sheet
-// afterwards and ignores how that fetch ends. A failed post is a ZelvanoError.
+// afterwards and ignores how that fetch ends. A failed post is a ZelvanoError, and so
+// is a recipient no gateway serves, before anything is posted: both are failures of
+// the send itself.
 void PostPreparedSend(HttpClient& client, const ProductSettings& product, const PreparedSend& send);
 
 // The style sheet fetch that follows a post to the MegaFon North-West gateway. A

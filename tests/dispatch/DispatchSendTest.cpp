@@ -3,6 +3,7 @@
 #include "LoopbackClient.h"
 
 #include "dispatch/DispatchSend.h"
+#include "platform/ZelvanoError.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +161,16 @@ TEST(DispatchSend, StartsEverySendWithAnEmptyExtraHeaderList) {
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.at(0).bytes, expectedPost(caseFor(7), false));
     EXPECT_EQ(requests.at(1).bytes, expectedPost(caseFor(1), false));
+}
+
+TEST(DispatchSend, AMessageThatCannotBeSentFailsBeforeThePostAnUnservedRecipientAtIt) {
+    LoopbackClient loopback(1);
+    const SendInput unencodable{1, 1, QStringLiteral("7"), QStringLiteral("🙂"), CaseStamp()};
+    EXPECT_THROW(PrepareSend(loopback.client, TestProduct(), unencodable), ZelvanoError);
+
+    const SendInput unserved{1, 15, QStringLiteral("7"), QStringLiteral("x"), CaseStamp()};
+    const PreparedSend send = PrepareSend(loopback.client, TestProduct(), unserved);
+    EXPECT_FALSE(send.request.has_value());
+    EXPECT_THROW(PostPreparedSend(loopback.client, TestProduct(), send), ZelvanoError);
+    EXPECT_TRUE(loopback.dialed->isEmpty());
 }
