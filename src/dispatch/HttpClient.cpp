@@ -97,19 +97,20 @@ void HttpClient::exchange(const QString& url, const QStringList* body, QByteArra
         open_ = endpoint;
     }
 
-    const QString silent = QStringLiteral("Сервер %1:%2 не отвечает дольше %3")
-                               .arg(endpoint.host)
-                               .arg(endpoint.port)
-                               .arg(duration(timeouts.readMs));
-    if (transport_->write(request, clock.waitFor(timeouts.readMs)) == HttpTransport::Wait::TimedOut)
-        throw clock.timedOut(silent);
+    const auto silent = [&] {
+        return clock.timedOut(QStringLiteral("Сервер %1:%2 не отвечает дольше %3")
+                                  .arg(endpoint.host)
+                                  .arg(endpoint.port)
+                                  .arg(duration(timeouts.readMs)));
+    };
+    if (transport_->write(request, clock.waitFor(timeouts.readMs)) == HttpTransport::Wait::TimedOut) throw silent();
 
     HttpReplyReader reader;
     QByteArray incoming;
     while (!reader.isComplete()) {
         incoming.clear();
         if (transport_->read(incoming, clock.waitFor(timeouts.readMs)) == HttpTransport::Wait::TimedOut)
-            throw clock.timedOut(silent);
+            throw silent();
         if (incoming.isEmpty()) {
             closeConnection();
             reader.closedByServer();

@@ -15,6 +15,26 @@ void addHeader(QByteArray& out, const char* name, const QString& value) {
     addLine(out, value);
 }
 
+// The record's plain header lines, in the order they go out, before Content-Length.
+struct HeaderField {
+    const char* name;
+    QString HttpRequestRecord::*value;
+};
+constexpr HeaderField kHeaderFields[] = {
+    {"Accept: ", &HttpRequestRecord::Accept},
+    {"Accept-Charset: ", &HttpRequestRecord::AcceptCharset},
+    {"Accept-Encoding: ", &HttpRequestRecord::AcceptEncoding},
+    {"Accept-Language: ", &HttpRequestRecord::AcceptLanguage},
+    {"From: ", &HttpRequestRecord::From},
+    {"Referer: ", &HttpRequestRecord::Referer},
+    {"User-Agent: ", &HttpRequestRecord::UserAgent},
+    {"Connection: ", &HttpRequestRecord::Connection},
+    {"Content-Version: ", &HttpRequestRecord::ContentVersion},
+    {"Content-Encoding: ", &HttpRequestRecord::ContentEncoding},
+    {"Content-Language: ", &HttpRequestRecord::ContentLanguage},
+    {"Content-Type: ", &HttpRequestRecord::ContentType},
+};
+
 QString basicCredentials(const QString& user, const QString& password) {
     return QStringLiteral("Basic ") +
            QString::fromLatin1(Cp1251::fromUnicode(user + QLatin1Char(':') + password).toBase64());
@@ -33,18 +53,7 @@ QByteArray FrameHttpRequest(const HttpRequestRecord& r, const QString& target, c
     addLine(out, (body ? QStringLiteral("POST ") : QStringLiteral("GET ")) + target +
                      (body ? QStringLiteral(" HTTP/1.0") : QStringLiteral(" HTTP/1.1")));
     addLine(out, QStringLiteral("Host: ") + host);
-    addHeader(out, "Accept: ", r.Accept);
-    addHeader(out, "Accept-Charset: ", r.AcceptCharset);
-    addHeader(out, "Accept-Encoding: ", r.AcceptEncoding);
-    addHeader(out, "Accept-Language: ", r.AcceptLanguage);
-    addHeader(out, "From: ", r.From);
-    addHeader(out, "Referer: ", r.Referer);
-    addHeader(out, "User-Agent: ", r.UserAgent);
-    addHeader(out, "Connection: ", r.Connection);
-    addHeader(out, "Content-Version: ", r.ContentVersion);
-    addHeader(out, "Content-Encoding: ", r.ContentEncoding);
-    addHeader(out, "Content-Language: ", r.ContentLanguage);
-    addHeader(out, "Content-Type: ", r.ContentType);
+    for (const HeaderField& field : kHeaderFields) addHeader(out, field.name, r.*field.value);
     if (!content.isEmpty()) addHeader(out, "Content-Length: ", QString::number(content.size()));
     addHeader(out, "Range: bytes=", r.Range);
     if (!r.Username.isEmpty()) addHeader(out, "Authorization: ", basicCredentials(r.Username, r.Password));
