@@ -22,12 +22,14 @@ bool allDigits(const QString& text) {
 
 QString proxyArgument(const QString& value, int* port) {
     const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
+    QString host = value.left(std::max<qsizetype>(colon, 0));
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) host = host.mid(1, host.size() - 2);
     bool ok = false;
-    const uint number = colon > 0 ? value.mid(colon + 1).toUInt(&ok) : 0;
-    if (!ok || number == 0 || number > 65535)
+    const uint number = value.mid(colon + 1).toUInt(&ok);
+    if (colon < 0 || host.isEmpty() || !ok || number == 0 || number > 65535)
         throw ZelvanoError(QStringLiteral("Прокси-сервер задаётся как УЗЕЛ:ПОРТ с портом от 1 до 65535: «%1»").arg(value));
     *port = static_cast<int>(number);
-    return value.left(colon);
+    return host;
 }
 
 int timeoutArgument(const QString& option, const QString& value) {

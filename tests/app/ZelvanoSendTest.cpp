@@ -118,7 +118,7 @@ TEST_F(ZelvanoSend, RefusesBadArgumentsAndTextsWithoutSending) {
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_FALSE(run.err.isEmpty());
     }
-    for (const char* proxy : {"127.0.0.1:0", "127.0.0.1", ":8080", "127.0.0.1:99999"}) {
+    for (const char* proxy : {"127.0.0.1:0", "127.0.0.1", ":8080", "127.0.0.1:99999", "[]:8080"}) {
         const Finished run = send({"--proxy", proxy, "--developers", "x"});
         EXPECT_EQ(run.exitCode, 2) << proxy;
     }
