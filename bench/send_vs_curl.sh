@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 runs="${2:-300}"
-send="$build/src/app/zelvano-send"
-server="$build/bench/bench_reply_server"
+send="$(realpath -m "$build/src/app/zelvano-send")"
+server="$(realpath -m "$build/bench/bench_reply_server")"
 for tool in hyperfine jq curl "$send" "$server"; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (build first; tools/install-deps.sh)" >&2; exit 2; }
 done
@@ -23,9 +23,10 @@ trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
 port="$(cat "$work/port")"
 
-# zelvano-send reads its install directory from an empty registry here, so it uses
-# the compiled-in gateway hosts, as curl below does.
-export ZELVANO_REGISTRY_DIR="$work/registry"
+# zelvano-send reads its install directory from the registry. Unless the caller points
+# ZELVANO_REGISTRY_DIR at a hive, it finds none here and uses the compiled-in gateway
+# hosts, as curl below does.
+export ZELVANO_REGISTRY_DIR="${ZELVANO_REGISTRY_DIR:-$work/registry}"
 host=www.spb.mts.ru  # zelvano-send's compiled-in MtsSpbHost; never contacted
 message='Привет! Встречаемся в 7 у метро, не опаздывай.'
 encoded='%CF%F0%E8%E2%E5%F2%21+%C2%F1%F2%F0%E5%F7%E0%E5%EC%F1%FF+%E2+7+%F3+%EC%E5%F2%F0%EE%2C+%ED%E5+%EE%EF%E0%E7%E4%FB%E2%E0%E9%2E'

@@ -7,6 +7,8 @@
 #include "platform/ZelvanoError.h"
 #include "settings/ProductSettings.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace {
@@ -18,7 +20,10 @@ void print(std::FILE* stream, const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
+// Without a user hive there is no install directory to read, and a tool that only
+// reads must not create one.
 QString installDir() {
+    if (!QFileInfo::exists(Registry::hivePath(RootKey::CurrentUser))) return {};
     Registry registry(RootKey::CurrentUser);
     if (!registry.openKeyReadOnly(QStringLiteral("\\SOFTWARE\\Zelvano"))) return {};
     return registry.readString(QStringLiteral("InstallDir"));

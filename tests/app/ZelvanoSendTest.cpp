@@ -5,6 +5,7 @@
 #include "settings/ProductSettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,8 @@ TEST_F(ZelvanoSend, PostsTheMessageAndSaysSo) {
     EXPECT_TRUE(request.startsWith("POST http://" + host + "/sms/sent.html HTTP/1.0\r\nHost: " + host + "\r\n"))
         << request.constData();
     EXPECT_TRUE(request.contains("\r\n\r\nTo=70001234567&Msg=%CF%F0%E8%E2%E5%F2&count=7&SMSHour=")) << request.constData();
+    // Reading the install directory made no registry where there was none.
+    EXPECT_FALSE(QFileInfo::exists(Registry::hivePath(RootKey::CurrentUser)));
 }
 
 TEST_F(ZelvanoSend, TakesTheGatewayHostsFromTheInstallDirectory) {
