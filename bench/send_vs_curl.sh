@@ -9,7 +9,7 @@ build="${1:-build}"
 runs="${2:-300}"
 send="$(realpath -m "$build/src/app/zelvano-send")"
 server="$(realpath -m "$build/bench/bench_reply_server")"
-for tool in hyperfine jq curl "$send" "$server"; do
+for tool in curl "$send" "$server"; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (build first; tools/install-deps.sh)" >&2; exit 2; }
 done
 
@@ -47,12 +47,34 @@ send_cmd=("$send" --proxy "127.0.0.1:$port" --operator 1 --number 70001234567 "$
 "${send_cmd[@]}" >/dev/null
 "${curl_cmd[@]}"
 
-quote() { local out="" a; for a in "$@"; do out+=" $(printf '%q' "$a")"; done; echo "${out# }"; }
-hyperfine -N --warmup 20 --runs "$runs" --style basic --export-json "$work/times.json" \
-  -n zelvano-send "$(quote "${send_cmd[@]}")" -n curl "$(quote "${curl_cmd[@]}")"
+# The two run by turns, so that whatever else the machine does weighs on both alike.
+# Microseconds one command takes, from bash's own clock (no extra process).
+time_one() {
+  local t0=$EPOCHREALTIME t1
+  "$@" >/dev/null
+  t1=$EPOCHREALTIME
+  echo $(( (${t1%.*} - ${t0%.*}) * 1000000 + 10#${t1#*.} - 10#${t0#*.} ))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-jq -r '
-  (.results | map({(.command): .median}) | add) as $m
-  | "median zelvano-send: \($m["zelvano-send"] * 1e3 | . * 1000 | round / 1000) ms",
-    "median curl:         \($m["curl"] * 1e3 | . * 1000 | round / 1000) ms",
-    "ratio zelvano-send / curl: \($m["zelvano-send"] / $m["curl"] | . * 1000 | round / 1000)"' "$work/times.json"
+for _ in $(seq 20); do "${send_cmd[@]}" >/dev/null; "${curl_cmd[@]}"; done
+: > "$work/send.us"
+: > "$work/curl.us"
+for i in $(seq "$runs"); do
+  if (( i % 2 )); then
+    time_one "${send_cmd[@]}" >> "$work/send.us"
+    time_one "${curl_cmd[@]}" >> "$work/curl.us"
+  else
+    time_one "${curl_cmd[@]}" >> "$work/curl.us"
+    time_one "${send_cmd[@]}" >> "$work/send.us"
+  fi
+done
+
+send_median=$(median < "$work/send.us")
+curl_median=$(median < "$work/curl.us")
+awk -v s="$send_median" -v c="$curl_median" -v n="$runs" 'BEGIN {
+  printf "runs of each:        %d\n", n
+  printf "median zelvano-send: %.3f ms\n", s / 1000
+  printf "median curl:         %.3f ms\n", c / 1000
+  printf "ratio zelvano-send / curl: %.3f\n", s / c
+}'

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang hyperfine jq
+  clang
   fonts-dejavu-core xvfb xauth imagemagick curl
 )
 
