@@ -1,0 +1,169 @@
+#include "app/SendCommandLine.h"
+
+#include "addressbook/UnitConsts.h"
+#include "dispatch/DispatchSend.h"
+#include "dispatch/GatewayRequest.h"
+#include "platform/Cp1251.h"
+#include "platform/ZelvanoError.h"
+
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kLongestTimeoutSeconds = 3600;
+
+bool allDigits(const QString& text) {
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return !text.isEmpty();
+}
+
+QString proxyArgument(const QString& value, int* port) {
+    const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
+    QString host = value.left(std::max<qsizetype>(colon, 0));
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const uint number = value.mid(colon + 1).toUInt(&ok);
+    if (colon < 0 || host.isEmpty() || !ok || number == 0 || number > 65535)
+        throw ZelvanoError(QStringLiteral("Прокси-сервер задаётся как УЗЕЛ:ПОРТ с портом от 1 до 65535: «%1»").arg(value));
+    *port = static_cast<int>(number);
+    return host;
+}
+
+int timeoutArgument(const QString& option, const QString& value) {
+    bool ok = false;
+    const double seconds = value.toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > kLongestTimeoutSeconds)
+        throw ZelvanoError(QStringLiteral("%1 задаётся числом секунд больше 0 и не больше %2: «%3»")
+                               .arg(option)
+                               .arg(kLongestTimeoutSeconds)
+                               .arg(value));
+    return std::max(1, static_cast<int>(std::lround(seconds * 1000)));
+}
+
+int operatorArgument(const QString& value) {
+    bool ok = false;
+    const int code = value.toInt(&ok);
+    if (!ok || !IsOperatorCode(code))
+        throw ZelvanoError(QStringLiteral("Код оператора должен быть числом от %1 до %2: «%3»")
+                               .arg(kFirstOperatorCode)
+                               .arg(kLastOperatorCode)
+                               .arg(value));
+    return code;
+}
+
+QString messageArgument(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError()) throw ZelvanoError(QStringLiteral("Текст сообщения не в кодировке UTF-8"));
+    Cp1251::fromUnicode(text);  // names a character the code page cannot hold
+    if (TrimMessage(text).isEmpty()) throw ZelvanoError(QStringLiteral("Текст сообщения пуст"));
+    return text;
+}
+
+}  // namespace
+
+SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
+    SendCommand command;
+    bool developers = false;
+    bool hasOperator = false;
+    bool hasNumber = false;
+    QList<QByteArray> texts;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QByteArray& arg = arguments.at(i);
+        if (arg == "--") {
+            texts += arguments.mid(i + 1);
+            break;
+        }
+        if (!arg.startsWith('-') || arg.size() == 1) {
+            texts += arg;
+            continue;
+        }
+
+        QString name = QString::fromUtf8(arg);
+        std::optional<QString> inlineValue;
+        if (const qsizetype eq = name.indexOf(QLatin1Char('=')); eq > 0) {
+            inlineValue = name.mid(eq + 1);
+            name.truncate(eq);
+        }
+        const auto value = [&]() -> QString {
+            if (inlineValue) return *inlineValue;
+            if (++i >= arguments.size()) throw ZelvanoError(QStringLiteral("Для %1 нужно значение").arg(name));
+            return QString::fromUtf8(arguments.at(i));
+        };
+        const auto noValue = [&] {
+            if (inlineValue) throw ZelvanoError(QStringLiteral("%1 не принимает значения").arg(name));
+        };
+
+        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            noValue();
+            command.help = true;
+        } else if (name == QLatin1String("--developers")) {
+            noValue();
+            developers = true;
+        } else if (name == QLatin1String("--operator")) {
+            command.operatorCode = operatorArgument(value());
+            hasOperator = true;
+        } else if (name == QLatin1String("--number")) {
+            command.number = value();
+            if (!allDigits(command.number))
+                throw ZelvanoError(QStringLiteral("Номер должен состоять только из цифр: «%1»").arg(command.number));
+            hasNumber = true;
+        } else if (name == QLatin1String("--proxy")) {
+            command.proxyHost = proxyArgument(value(), &command.proxyPort);
+        } else if (name == QLatin1String("--connect-timeout")) {
+            command.connectTimeoutMs = timeoutArgument(name, value());
+        } else if (name == QLatin1String("--read-timeout")) {
+            command.readTimeoutMs = timeoutArgument(name, value());
+        } else {
+            throw ZelvanoError(QStringLiteral("Неизвестный параметр %1").arg(name));
+        }
+    }
+    if (command.help) return command;
+
+    if (developers == (hasOperator || hasNumber) || hasOperator != hasNumber)
+        throw ZelvanoError(QStringLiteral("Укажите получателя: либо --operator и --number, либо --developers"));
+    command.recipientKind = developers ? kRecipientDevelopers : kRecipientAddressBookEntry;
+    if (texts.isEmpty()) throw ZelvanoError(QStringLiteral("Не задан текст сообщения"));
+    if (texts.size() > 1)
+        throw ZelvanoError(QStringLiteral("Лишний аргумент «%1»: текст сообщения передаётся одним аргументом, "
+                                          "в кавычках")
+                               .arg(QString::fromUtf8(texts.at(1))));
+    command.text = messageArgument(texts.first());
+    return command;
+}
+
+QString SendUsage() {
+    QString usage = QStringLiteral(
+        "Использование:\n"
+        "  zelvano-send [--proxy УЗЕЛ:ПОРТ] [--connect-timeout С] [--read-timeout С]\n"
+        "               (--operator КОД --number НОМЕР | --developers) [--] ТЕКСТ\n"
+        "\n"
+        "Отправляет одно SMS через веб-шлюз оператора точно так же, как программа Zelvano.\n"
+        "\n"
+        "  --operator КОД         код оператора получателя (список ниже)\n"
+        "  --number НОМЕР         номер получателя, только цифры\n"
+        "  --developers           отправить сообщение разработчикам программы\n"
+        "  --proxy УЗЕЛ:ПОРТ      отправить через прокси-сервер\n"
+        "  --connect-timeout С    сколько секунд ждать соединения (по умолчанию 30)\n"
+        "  --read-timeout С       сколько секунд ждать ответа сервера (по умолчанию 60)\n"
+        "  --help                 эта справка\n"
+        "  --                     всё дальнейшее — текст сообщения\n"
+        "\n"
+        "ТЕКСТ — текст сообщения в UTF-8, одним аргументом; в нём допустимы только\n"
+        "символы кодировки Windows-1251. Адреса шлюзов и номер разработчиков можно\n"
+        "переопределить в разделе [Product] файла Zelvano.ini в каталоге установки\n"
+        "(значение InstallDir в HKEY_CURRENT_USER\\SOFTWARE\\Zelvano).\n"
+        "\n"
+        "Коды операторов:\n");
+    for (int code = kFirstOperatorCode; code <= kLastOperatorCode; ++code)
+        usage += QStringLiteral("  %1  %2\n").arg(code, 2).arg(RecipientLabel(code));
+    usage += QStringLiteral(
+        "\n"
+        "Код завершения: 0 — сообщение отправлено; 1 — не отправлено (ответ шлюза, сеть,\n"
+        "настройки); 2 — неверные параметры или текст, ничего не отправлено.\n");
+    return usage;
+}

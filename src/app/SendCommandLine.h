@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What zelvano-send is asked to do.
+struct SendCommand {
+    bool help = false;
+    QString proxyHost;  // empty: no proxy
+    int proxyPort = 0;
+    std::optional<int> connectTimeoutMs;
+    std::optional<int> readTimeoutMs;
+    int recipientKind = 0;
+    int operatorCode = 0;
+    QString number;
+    QString text;
+};
+
+// Reads the arguments (without the program name). Bad arguments, or a text that is
+// not UTF-8, is empty or holds a character Windows-1251 cannot hold, are a
+// ZelvanoError saying what is wrong.
+SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments);
+
+QString SendUsage();

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "dispatch/GatewayRequest.h"
+#include "dispatch/SendStamp.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class HttpClient;
+struct ProductSettings;
+
+// One message to one recipient, as the send reads it from the window.
+struct SendInput {
+    int recipientKind = 0;  // 1 an address book entry, 1000 the developers' entry
+    int operatorCode = 0;   // the entry's OperatorCode; not used for the developers
+    QString number;         // not used for the developers
+    QString message;        // as typed, untrimmed
+    SendStamp stamp;
+};
+
+// A send made ready on the client: the common request settings are on it and the body
+// is built.
+struct PreparedSend {
+    std::optional<GatewayRequest> request;  // empty when no gateway serves the recipient
+    QString unserved;                       // then: why
+    QStringList body;
+};
+
+struct SendOutcome {
+    bool sent = false;
+    QString reason;  // why not, when not
+};
+
+// The message with every line break as CR LF, the way a Windows text box holds it.
+QString WithWindowsLineBreaks(const QString& message);
+
+// The message with every character of code 32 or less removed from both ends.
+QString TrimMessage(const QString& message);
+
+// The header values every send puts on the client after the build, in their order.
+void ApplyCommonRequestSettings(HttpClient& client);
+
+// Trims and encodes the message, empties the client's extra header list, builds the
+// recipient's request and applies the common settings. A message with a character
+// Windows-1251 cannot hold is a ZelvanoError naming it; nothing is sent then.
+PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input);
+
+// Posts a prepared send; for the gateway that wants it, fetches the site's style sheet
+// afterwards and ignores how that fetch ends. A failed post is a ZelvanoError, and so
+// is a recipient no gateway serves, before anything is posted: both are failures of
+// the send itself.
+void PostPreparedSend(HttpClient& client, const ProductSettings& product, const PreparedSend& send);
+
+// The style sheet fetch that follows a post to the MegaFon North-West gateway. A
+// failure is a ZelvanoError, which the send ignores.
+void FollowUpFetch(HttpClient& client, const ProductSettings& product);
+
+// PrepareSend and PostPreparedSend, every failure turned into the outcome's reason.
+SendOutcome DispatchSend(HttpClient& client, const ProductSettings& product, const SendInput& input);

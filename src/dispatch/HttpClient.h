@@ -1,0 +1,56 @@
+#pragma once
+
+#include "dispatch/HttpRequestFrame.h"
+#include "dispatch/HttpTransport.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The time limits of one request, in milliseconds: for making the connection, for
+// each wait for the server's next bytes, and for the whole request.
+struct HttpTimeouts {
+    int connectMs = 30'000;
+    int readMs = 60'000;
+    int requestMs = 120'000;
+};
+
+// The program's HTTP client. It writes exactly the header lines of its request
+// record, none of its own; a POST goes out as HTTP/1.0 on a new connection, a GET as
+// HTTP/1.1, possibly on a connection a GET kept open. Redirects are never followed.
+// A request that does not end in a success (see CheckReplySucceeded) is a
+// ZelvanoError with the reason; the reply body is read in every case.
+// Blocking; it may be used from any one thread at a time.
+class HttpClient {
+public:
+    // With no transport given, a TcpTransport.
+    explicit HttpClient(std::unique_ptr<HttpTransport> transport = nullptr);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    HttpRequestRecord Request;
+    HttpTimeouts timeouts;
+
+    // Posts the lines, each followed by CR LF, to the URL; the first kReplyBodyLimit
+    // bytes of the reply body go into `response`.
+    void Post(const QString& url, const QStringList& body, QByteArray& response);
+    void Get(const QString& url, QByteArray& response);
+
+    bool hasOpenConnection() const;
+
+private:
+    struct Endpoint {
+        QString host;
+        int port = 0;
+        bool operator==(const Endpoint&) const = default;
+    };
+
+    void exchange(const QString& url, const QStringList* body, QByteArray& response);
+    void closeConnection();
+
+    std::unique_ptr<HttpTransport> transport_;
+    Endpoint open_;  // where the open connection goes
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// The most of a reply body the client keeps; the rest is read and dropped, so that a
+// server cannot fill the memory.
+constexpr qsizetype kReplyBodyLimit = 64 * 1024;
+// The most the status line and the header lines may take together.
+constexpr qsizetype kReplyHeaderLimit = 64 * 1024;
+
+// What the client learns from a reply.
+struct HttpReply {
+    int statusCode = 0;
+    QString statusLine;
+    bool version10 = false;      // the status line names HTTP 1.0: the server closes
+    QString location;            // values of the headers the client uses; empty when
+    QString connection;          // the header is missing
+    QString contentLength;
+    QString transferEncoding;
+    QByteArray body;             // the first kReplyBodyLimit bytes of the body
+    qint64 bodySize = 0;         // how many body bytes were read in all
+    bool endedByClose = false;   // the body ran until the server closed the connection
+};
+
+// Reads one HTTP reply from the bytes of a connection, in pieces as they arrive:
+// the status line, the header lines (a line starting with a blank or a tab continues
+// the one above), then the body by Content-Length, by chunks or until the server
+// closes. Works on bytes only; the client feeds it.
+class HttpReplyReader {
+public:
+    explicit HttpReplyReader(qsizetype bodyLimit = kReplyBodyLimit);
+
+    // Takes bytes that have arrived and returns how many belong to this reply; it
+    // takes none once the reply is complete. A status line without an integer code,
+    // or a header block above kReplyHeaderLimit, is a ZelvanoError.
+    qsizetype feed(QByteArrayView bytes);
+    // The server closed the connection. Completes a body that runs until the close;
+    // any other unfinished reply is a ZelvanoError.
+    void closedByServer();
+
+    bool isComplete() const { return stage_ == Stage::Done; }
+    const HttpReply& reply() const { return reply_; }
+
+private:
+    enum class Stage { StatusLine, Headers, FixedBody, ChunkSize, ChunkData, ChunkEnd, Trailer, UntilClose, Done };
+
+    // Collects one line; true when it is whole (in line_, without CR LF).
+    bool takeLine(QByteArrayView& bytes, qsizetype limit);
+    void statusLine();
+    void headerLine();
+    void headersDone();
+    void chunkSizeLine();
+    void takeBody(QByteArrayView& bytes, qint64 count);
+
+    Stage stage_ = Stage::StatusLine;
+    qsizetype bodyLimit_;
+    qsizetype headerBytes_ = 0;
+    QByteArray line_;
+    bool lineOverflow_ = false;
+    QList<std::pair<QByteArray, QByteArray>> headers_;
+    qint64 remaining_ = 0;  // bytes left of the fixed body or of the current chunk
+    HttpReply reply_;
+};
+
+// The outcome of a read reply: a success is a status of class 2 without a Location.
+// A redirect, a 304, any other class or a code outside 100 to 599 is a ZelvanoError
+// saying what the server answered.
+void CheckReplySucceeded(const HttpReply& reply);

@@ -1,0 +1,93 @@
+#include "dispatch/TcpTransport.h"
+
+#include "platform/ZelvanoError.h"
+
+#include <QNetworkProxy>
+#include <QTcpSocket>
+#include <QThread>
+
+TcpTransport::TcpTransport(Redirect redirect) : redirect_(std::move(redirect)) {}
+
+TcpTransport::~TcpTransport() { close(); }
+
+QTcpSocket* TcpTransport::socket() {
+    // A socket parked by releaseThread() has no thread; the caller's thread takes it.
+    if (socket_ && socket_->thread() != QThread::currentThread()) socket_->moveToThread(QThread::currentThread());
+    return socket_.get();
+}
+
+HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16_t port, int timeoutMs) {
+    close();
+    Endpoint target{host, port};
+    if (redirect_) target = redirect_(target);
+    peer_ = QStringLiteral("%1:%2").arg(host).arg(port);
+
+    socket_ = std::make_unique<QTcpSocket>();
+    // The client speaks to a proxy itself; no proxy of Qt's may reroute the bytes.
+    socket_->setProxy(QNetworkProxy::NoProxy);
+    socket_->connectToHost(target.host, target.port);
+    if (socket_->waitForConnected(timeoutMs)) return Wait::Done;
+
+    const QAbstractSocket::SocketError error = socket_->error();
+    const QString detail = socket_->errorString();
+    socket_.reset();
+    switch (error) {
+    case QAbstractSocket::SocketTimeoutError:
+        return Wait::TimedOut;
+    case QAbstractSocket::HostNotFoundError:
+        throw ZelvanoError(QStringLiteral("Не удалось найти адрес узла %1").arg(host));
+    case QAbstractSocket::ConnectionRefusedError:
+        throw ZelvanoError(QStringLiteral("Узел %1 отказал в соединении").arg(peer_));
+    default:
+        throw ZelvanoError(QStringLiteral("Не удалось соединиться с %1: %2").arg(peer_, detail));
+    }
+}
+
+bool TcpTransport::isOpen() const {
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+void TcpTransport::failBroken() {
+    const QString detail = socket_->errorString();
+    throw ZelvanoError(QStringLiteral("Соединение с %1 прервано: %2").arg(peer_, detail));
+}
+
+HttpTransport::Wait TcpTransport::write(const QByteArray& bytes, int timeoutMs) {
+    QTcpSocket* s = socket();
+    if (!s || s->state() != QAbstractSocket::ConnectedState)
+        throw ZelvanoError(QStringLiteral("Соединение с %1 закрыто").arg(peer_));
+    if (s->write(bytes) != bytes.size()) failBroken();
+    while (s->bytesToWrite() > 0) {
+        if (s->waitForBytesWritten(timeoutMs)) continue;
+        if (s->error() == QAbstractSocket::SocketTimeoutError) return Wait::TimedOut;
+        failBroken();
+    }
+    return Wait::Done;
+}
+
+HttpTransport::Wait TcpTransport::read(QByteArray& into, int timeoutMs) {
+    QTcpSocket* s = socket();
+    if (!s) return Wait::Done;
+    if (s->bytesAvailable() == 0 && s->state() == QAbstractSocket::ConnectedState && !s->waitForReadyRead(timeoutMs)) {
+        switch (s->error()) {
+        case QAbstractSocket::SocketTimeoutError:
+            return Wait::TimedOut;
+        case QAbstractSocket::RemoteHostClosedError:
+            break;
+        default:
+            failBroken();
+        }
+    }
+    into.append(s->readAll());
+    return Wait::Done;
+}
+
+void TcpTransport::close() {
+    if (!socket()) return;
+    socket_->abort();
+    socket_.reset();
+}
+
+void TcpTransport::releaseThread() {
+    if (socket()) socket_->moveToThread(nullptr);
+}

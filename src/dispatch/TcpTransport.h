@@ -1,0 +1,40 @@
+#pragma once
+
+#include "dispatch/HttpTransport.h"
+
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+
+// HttpTransport on a QTcpSocket in blocking mode. The socket is made inside the call
+// that connects, so the transport works from any thread and needs no running event
+// loop; a connection left open between requests may be used next from another thread.
+class TcpTransport : public HttpTransport {
+public:
+    struct Endpoint {
+        QString host;
+        std::uint16_t port = 0;
+    };
+    // Where a connection to an endpoint really goes. Tests use it to keep every
+    // connection on the loopback interface.
+    using Redirect = std::function<Endpoint(const Endpoint&)>;
+
+    explicit TcpTransport(Redirect redirect = {});
+    ~TcpTransport() override;
+
+    Wait connectToHost(const QString& host, std::uint16_t port, int timeoutMs) override;
+    bool isOpen() const override;
+    Wait write(const QByteArray& bytes, int timeoutMs) override;
+    Wait read(QByteArray& into, int timeoutMs) override;
+    void close() override;
+    void releaseThread() override;
+
+private:
+    QTcpSocket* socket();  // the open socket, taken over by the calling thread
+    [[noreturn]] void failBroken();
+
+    Redirect redirect_;
+    std::unique_ptr<QTcpSocket> socket_;
+    QString peer_;  // "host:port" as asked for, for messages
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// What the product itself is configured with: the gateway hosts of the operators,
+// the developers' number, the contact address and the home page. Compiled-in
+// defaults; a file Zelvano.ini in the install directory may override any of them in
+// its section [Product], one "Key=Value" line each.
+struct ProductSettings {
+    // Bare host names: no scheme, no port, no path.
+    QString MtsSpbHost;
+    QString MtsMoscowHost;
+    QString MtsTverHost;
+    QString MtsNskHost;
+    QString MegafonNwHost;
+    QString MegafonMskHost;
+    QString BeelineHost;
+    QString KyivstarHost;
+
+    QString DevelopersNumber;  // 11 digits
+    QString ContactEmail;
+    QString HomePage;
+
+    static ProductSettings Defaults();
+
+    // The defaults with the overrides of "<installDir>\Zelvano.ini". A missing file,
+    // or an empty install directory, gives the defaults. A host that is not a bare
+    // host name, or a DevelopersNumber that is not 11 digits, is a ZelvanoError
+    // naming the key and the file, as is a file that exists but cannot be read.
+    static ProductSettings Load(const QString& installDir);
+};
+
+// The file Load reads for an install directory, as a native path.
+QString ProductSettingsFile(const QString& installDir);

@@ -1,0 +1,143 @@
+#include "FakeGateway.h"
+#include "support/TempHives.h"
+
+#include "platform/Registry.h"
+#include "settings/ProductSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Finished runProgram(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(20'000)) << program.toStdString();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+Finished send(const QStringList& arguments) { return runProgram(QStringLiteral(ZELVANO_SEND_PATH), arguments); }
+
+class ZelvanoSend : public testing::Test {
+protected:
+    QStringList viaFake() const {
+        return {QStringLiteral("--proxy"), QStringLiteral("127.0.0.1:%1").arg(gateway.port())};
+    }
+    void installProductFile(const QByteArray& content) {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
+        registry.writeString(QStringLiteral("InstallDir"), hives.installDir());
+        QFile file(hives.installDir() + QStringLiteral("/Zelvano.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    TempHives hives;
+    FakeGateway gateway;
+};
+
+}  // namespace
+
+TEST_F(ZelvanoSend, PostsTheMessageAndSaysSo) {
+    const Finished run = send(viaFake() << "--operator" << "1" << "--number" << "70001234567" << "Привет ");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Сообщение отправлено успешно!\n"));
+    EXPECT_TRUE(run.err.isEmpty());
+    const QByteArray request = gateway.requests().at(0).bytes;
+    const QByteArray host = ProductSettings::Defaults().MtsSpbHost.toLatin1();
+    EXPECT_TRUE(request.startsWith("POST http://" + host + "/sms/sent.html HTTP/1.0\r\nHost: " + host + "\r\n"))
+        << request.constData();
+    EXPECT_TRUE(request.contains("\r\n\r\nTo=70001234567&Msg=%CF%F0%E8%E2%E5%F2&count=7&SMSHour=")) << request.constData();
+    // Reading the install directory made no registry where there was none.
+    EXPECT_FALSE(QFileInfo::exists(Registry::hivePath(RootKey::CurrentUser)));
+}
+
+TEST_F(ZelvanoSend, TakesTheGatewayHostsFromTheInstallDirectory) {
+    installProductFile("[Product]\r\nMegafonNwHost=nw.override.test\r\nDevelopersNumber=79001112233\r\n");
+    EXPECT_EQ(send(viaFake() << "--operator" << "6" << "--number" << "79210000000" << "a").exitCode, 0);
+    const auto requests = gateway.requests(2);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests.at(0).bytes.contains("\r\nHost: nw.override.test\r\n"));
+    EXPECT_TRUE(requests.at(1).bytes.startsWith("GET http://nw.override.test/gsm.css HTTP/1.1\r\n"));
+
+    EXPECT_EQ(send(viaFake() << "--developers" << "--" << "-5 градусов").exitCode, 0);
+    EXPECT_TRUE(gateway.requests(3).at(2).bytes.contains("\r\n\r\nTo=79001112233&Msg=%2D5+%E3%F0%E0%E4%F3%F1%EE%E2&"));
+}
+
+TEST_F(ZelvanoSend, AFailedSendExitsWithOneAndTheReason) {
+    gateway.script({{"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\nboom"}});
+    const Finished run = send(viaFake() << "--developers" << "text");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Сообщение было отправлено с ошибками!\n"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("500 Internal Server Error"))) << run.err.toStdString();
+}
+
+TEST_F(ZelvanoSend, TheReadTimeoutOptionLimitsTheWait) {
+    gateway.script({{"", false}});
+    const Finished run = send(viaFake() << "--read-timeout" << "0.3" << "--connect-timeout" << "2" << "--developers" << "x");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("не отвечает дольше 300 мс"))) << run.err.toStdString();
+}
+
+TEST_F(ZelvanoSend, ABadProductFileStopsTheSend) {
+    installProductFile("[Product]\r\nMtsSpbHost=evil.test/x\r\n");
+    const Finished run = send(viaFake() << "--developers" << "x");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("MtsSpbHost"))) << run.err.toStdString();
+    EXPECT_EQ(gateway.connectionCount(), 0);
+}
+
+TEST_F(ZelvanoSend, RefusesBadArgumentsAndTextsWithoutSending) {
+    const QStringList cases[] = {
+        {},
+        {"--developers"},
+        {"--operator", "15", "--number", "70001234567", "x"},
+        {"--operator", "one", "--number", "70001234567", "x"},
+        {"--operator", "1", "x"},
+        {"--number", "70001234567", "x"},
+        {"--operator", "1", "--number", "7000-123", "x"},
+        {"--developers", "--operator", "1", "--number", "70001234567", "x"},
+        {"--developers", "two", "words"},
+        {"--developers", "смайлик 🙂"},
+        {"--developers", " \r\n\t"},
+        {"--developers", "--read-timeout", "0", "x"},
+        {"--developers", "--connect-timeout", "soon", "x"},
+        {"--developers", "--bogus", "x"},
+        {"--developers", "--operator"},
+    };
+    for (const QStringList& arguments : cases) {
+        const Finished run = send(viaFake() + arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    for (const char* proxy : {"127.0.0.1:0", "127.0.0.1", ":8080", "127.0.0.1:99999", "[]:8080"}) {
+        const Finished run = send({"--proxy", proxy, "--developers", "x"});
+        EXPECT_EQ(run.exitCode, 2) << proxy;
+    }
+    // A text that is not UTF-8, handed over as raw bytes by the shell.
+    const Finished raw = runProgram(QStringLiteral("/bin/sh"),
+                               {"-c", "exec \"$0\" --proxy 127.0.0.1:$1 --developers \"$(printf 'a\\377')\"",
+                                QStringLiteral(ZELVANO_SEND_PATH), QString::number(gateway.port())});
+    EXPECT_EQ(raw.exitCode, 2);
+    EXPECT_TRUE(raw.err.contains(QStringLiteral("UTF-8"))) << raw.err.toStdString();
+    EXPECT_EQ(gateway.connectionCount(), 0);
+}
+
+TEST_F(ZelvanoSend, ExplainsItself) {
+    const Finished run = send({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* part : {"--operator", "--number", "--developers", "--proxy", "--connect-timeout", "--read-timeout",
+                             "Zelvano.ini", "МТС (Новосибирск)"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(part))) << part;
+}

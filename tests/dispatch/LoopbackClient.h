@@ -1,0 +1,22 @@
+#pragma once
+
+#include "dispatch/HttpClient.h"
+#include "dispatch/TcpTransport.h"
+
+#include <QList>
+
+#include <memory>
+
+// An HttpClient whose every connection goes to a port on 127.0.0.1, whatever host
+// and port it asks for; `dialed` records what it asked for.
+struct LoopbackClient {
+    explicit LoopbackClient(std::uint16_t port)
+        : dialed(std::make_shared<QList<TcpTransport::Endpoint>>()),
+          client(std::make_unique<TcpTransport>([port, d = dialed](const TcpTransport::Endpoint& asked) {
+              d->append(asked);
+              return TcpTransport::Endpoint{QStringLiteral("127.0.0.1"), port};
+          })) {}
+
+    std::shared_ptr<QList<TcpTransport::Endpoint>> dialed;
+    HttpClient client;
+};
