@@ -52,7 +52,9 @@ TEST(HttpClient, TellsSuccessFromFailureOnTheWire) {
         QByteArray response;
         const QString failure = failureOf([&] { loopback.client.Post(kUrl, kBody, response); });
         EXPECT_EQ(failure.isEmpty(), c.succeeds) << failure.toStdString();
-        if (c.succeeds) EXPECT_EQ(response, c.body);
+        if (c.succeeds) {
+            EXPECT_EQ(response, c.body);
+        }
         EXPECT_EQ(gateway.requests().size(), 1);
     }
 }
