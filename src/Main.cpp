@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QScreen>
 #include <QTreeWidgetItem>
 
@@ -58,10 +57,9 @@ void TFrmMain::SetUpWindow() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // The tree hot-tracks, keeps its selection visible without the focus, and shows a
-    // long caption whole (scrolling sideways) rather than cut short.
-    TreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TreeView->header()->setStretchLastSection(false);
+    // The tree hot-tracks, keeps its selection visible without the focus, and clips a
+    // caption at its edge rather than replace the last letters with "...".
+    TreeView->setTextElideMode(Qt::ElideNone);
     TreeView->setMouseTracking(true);
     TreeView->viewport()->setAttribute(Qt::WA_Hover);
     QPalette palette = TreeView->palette();
