@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "platform/Fonts.h"
 #include "platform/MemoText.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
@@ -23,20 +24,14 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                    Qt::WindowCloseButtonHint;
 
-// Verdana 11 pixels; DejaVu Sans where Verdana is missing, also for Cyrillic.
-QFont windowFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    return font;
-}
 
 }  // namespace
 
 TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     : QWidget(parent, kFrame), Services(services), Guard(services.dialogs), ActionList(this, Guard) {
     FrmMain = this;
-    setFont(windowFont());
+    // Verdana 11 pixels; DejaVu Sans, much like it and with Cyrillic, where it is missing.
+    setFont(FontOf({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}, 11));
     Ui::TFrmMain::setupUi(this);
     setUpForms(*this);
     SetUpWindow();

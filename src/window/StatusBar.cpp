@@ -1,5 +1,7 @@
 #include "window/StatusBar.h"
 
+#include "platform/Fonts.h"
+
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -11,10 +13,7 @@ constexpr int kTextMargin = 2;
 // The status bar writes in the system's narrow status font (Tahoma where there is one),
 // not in the window's Verdana: "Длина сообщения - 160" fits its 130-pixel panel.
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
-    QFont narrow = font();
-    narrow.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
-    narrow.setPixelSize(11);
-    setFont(narrow);
+    setFont(FontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")}, 11));
 }
 
 void TStatusBar::beginUpdate() { ++updateCount_; }

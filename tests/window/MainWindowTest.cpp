@@ -2,6 +2,7 @@
 #include "support/MainWindowFixture.h"
 #include "window/TTNIndex.h"
 
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -74,7 +75,8 @@ TEST_F(MainWindowTest, TheFrameHasItsSizeFontAndPagesInOrder) {
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    EXPECT_EQ(w.font().families().value(0), QStringLiteral("Verdana"));
+    const QString family = QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
+    EXPECT_EQ(w.font().family(), family);
     EXPECT_EQ(w.font().pixelSize(), 11);
     EXPECT_EQ(w.StatusBar->geometry(), QRect(0, 263, 514, 19));
     const QWidget* pages[] = {w.tsNewSMS, w.tsOptions, w.tsAddressBook, w.tsAbout, w.tsSentMsgs};
