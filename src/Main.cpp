@@ -24,7 +24,6 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                    Qt::WindowCloseButtonHint;
 
-
 }  // namespace
 
 TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
@@ -36,6 +35,8 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     setUpForms(*this);
     SetUpWindow();
     SetUpActions();
+    // Every handler is connected before FormCreate: creation already runs some of them
+    // (setting the option boxes runs their click handlers).
     on(TreeView, &QTreeWidget::itemSelectionChanged, &TFrmMain::TreeViewChange);
     Guard([this] { FormCreate(); });
 }

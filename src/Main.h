@@ -100,7 +100,8 @@ private:
     // window) that runs under Guard and takes the leading signal arguments it wants.
     template <typename Sender, typename Signal, typename Handler>
     QMetaObject::Connection on(const Sender* sender, Signal signal, Handler handler) {
-        return connect(sender, signal, this, GuardedSlot<decltype(bound(handler))>{Guard, bound(handler)});
+        auto slot = bound(handler);
+        return connect(sender, signal, this, GuardedSlot<decltype(slot)>{Guard, std::move(slot)});
     }
 
     template <typename Handler>

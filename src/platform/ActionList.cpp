@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-TActionList::TActionList(QWidget* window, EventGuard guard) : QObject(window), window_(window), guard_(guard) {
+TActionList::TActionList(QWidget* window, EventGuard guard) : window_(window), guard_(guard) {
     idle_.setSingleShot(true);
     idle_.setInterval(0);
     idle_.callOnTimeout(this, &TActionList::UpdateActions);

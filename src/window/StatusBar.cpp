@@ -43,7 +43,7 @@ void TStatusBar::addPanel(int width, const QString& text) {
 }
 
 void TStatusBar::setPanelText(int index, const QString& text) {
-    if (index < 0 || index >= panels_.size() || panels_[index].text == text) return;
+    if (!hasPanel(index) || panels_[index].text == text) return;
     panels_[index].text = text;
     changed();
 }

@@ -20,8 +20,8 @@ public:
     void addPanel(int width = kDefaultPanelWidth, const QString& text = QString());
 
     int panelCount() const { return static_cast<int>(panels_.size()); }
-    int panelWidth(int index) const { return panels_.at(index).width; }
-    QString panelText(int index) const { return panels_.at(index).text; }
+    int panelWidth(int index) const { return hasPanel(index) ? panels_.at(index).width : 0; }
+    QString panelText(int index) const { return hasPanel(index) ? panels_.at(index).text : QString(); }
     // A panel the current layout lacks is not written.
     void setPanelText(int index, const QString& text);
     // Where the panel is drawn: its width less a gap of 2 pixels to the next panel;
@@ -36,6 +36,7 @@ private:
         int width;
         QString text;
     };
+    bool hasPanel(int index) const { return index >= 0 && index < panelCount(); }
     void changed();
 
     QList<Panel> panels_;
