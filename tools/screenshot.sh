@@ -5,8 +5,9 @@
 #
 #   tools/screenshot.sh [node] [out.png]
 #
-# node: start (nothing selected, the default), about, new, book, sent, options, or
-# any xdotool key names pressed in the tree (e.g. "Down Down"). The picture goes to
+# node: start (nothing selected, the default), about, new, book, sent, options, help
+# (F1: the help window's contents, which is then the window taken), or any xdotool
+# key names pressed in the tree (e.g. "Down Down"). The picture goes to
 # shots/<node>.png unless a file is given. The window's title is printed, so that the
 # caption can be checked as the window manager sees it. Needs the build in build/.
 set -euo pipefail
@@ -28,6 +29,7 @@ case "$node" in
   book) keys="Down Down" ;;
   sent) keys="Down Down Down" ;;
   options) keys="Down Down Down Down" ;;
+  help) keys="F1" ;;
   *) keys="$node" ;;
 esac
 
@@ -53,6 +55,9 @@ window="$(timeout 20 xdotool search --sync --onlyvisible --name 'Zelvano' | head
 xdotool windowfocus --sync "$window"
 for key in $keys; do xdotool key "$key"; sleep 0.2; done
 sleep 0.5
+if [ "$node" = help ]; then
+  window="$(timeout 10 xdotool search --sync --onlyvisible --name 'Справка' | head -1)"
+fi
 
 mkdir -p "$(dirname "$out")"
 eval "$(xdotool getwindowgeometry --shell "$window")"
