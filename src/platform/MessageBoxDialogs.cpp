@@ -8,14 +8,14 @@
 
 namespace {
 
-struct ButtonSpec {
-    MsgDlgBtn button;
+struct DialogButton {
+    MsgDlgBtn id;
     const char* caption;
     ModalResult result;
 };
 
 // In the order the standard dialog shows them.
-constexpr ButtonSpec kButtons[] = {
+constexpr DialogButton kButtons[] = {
     {MsgDlgBtn::Yes, "&Yes", ModalResult::Yes},        {MsgDlgBtn::No, "&No", ModalResult::No},
     {MsgDlgBtn::OK, "OK", ModalResult::OK},            {MsgDlgBtn::Cancel, "Cancel", ModalResult::Cancel},
     {MsgDlgBtn::Help, "&Help", ModalResult::None},
@@ -61,18 +61,18 @@ ModalResult MessageBoxDialogs::MessageDlg(const QString& text, MsgDlgType kind, 
     makeModal(box);
 
     struct Added {
-        const ButtonSpec* spec;
+        const DialogButton* which;
         QPushButton* button;
     };
     QList<Added> added;
-    for (const ButtonSpec& spec : kButtons) {
-        if (!buttons.testFlag(spec.button)) continue;
-        const auto role = spec.button == MsgDlgBtn::Help ? QMessageBox::HelpRole : QMessageBox::AcceptRole;
-        added.append({&spec, box.addButton(QString::fromUtf8(spec.caption), role)});
+    for (const DialogButton& button : kButtons) {
+        if (!buttons.testFlag(button.id)) continue;
+        const auto role = button.id == MsgDlgBtn::Help ? QMessageBox::HelpRole : QMessageBox::AcceptRole;
+        added.append({&button, box.addButton(QString::fromUtf8(button.caption), role)});
     }
     const auto find = [&added](MsgDlgBtn wanted) -> QPushButton* {
         for (const Added& a : added)
-            if (a.spec->button == wanted) return a.button;
+            if (a.which->id == wanted) return a.button;
         return nullptr;
     };
     // OK is the default where there is one, else Yes; Esc answers Cancel, else No, else OK.
@@ -96,7 +96,7 @@ ModalResult MessageBoxDialogs::MessageDlg(const QString& text, MsgDlgType kind, 
         }
         if (!clicked) clicked = escape;  // closed from the title bar
         for (const Added& a : added)
-            if (a.button == clicked) return a.spec->result;
+            if (a.button == clicked) return a.which->result;
         return ModalResult::None;
     }
 }

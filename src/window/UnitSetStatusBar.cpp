@@ -9,27 +9,27 @@
 
 namespace {
 
-struct PanelSpec {
+struct PanelLayout {
     int width = TStatusBar::kDefaultPanelWidth;
     QString text;
 };
 
-void layOut(std::initializer_list<PanelSpec> panels) {
+void layOut(std::initializer_list<PanelLayout> panels) {
     TStatusBar& bar = *FrmMain->StatusBar;
     StatusBarUpdate update(bar);
     bar.clearPanels();
-    for (const PanelSpec& p : panels) bar.addPanel(p.width, p.text);
+    for (const PanelLayout& p : panels) bar.addPanel(p.width, p.text);
 }
 
 }  // namespace
 
-void SetStatusBarAbout() { layOut({PanelSpec{}}); }
+void SetStatusBarAbout() { layOut({PanelLayout{}}); }
 
-void SetStatusBarOptions() { layOut({PanelSpec{}}); }
+void SetStatusBarOptions() { layOut({PanelLayout{}}); }
 
-void SetStatusBarSent() { layOut({PanelSpec{}}); }
+void SetStatusBarSent() { layOut({PanelLayout{}}); }
 
-void SetStatusBarAddressBook() { layOut({{100, QString()}, PanelSpec{}}); }
+void SetStatusBarAddressBook() { layOut({{100, QString()}, PanelLayout{}}); }
 
 void SetStatusBarNewMessage(const QString& lengthText) {
     const int count = SmsCount(StrToInt(lengthText));
