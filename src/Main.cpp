@@ -35,9 +35,15 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     setUpForms(*this);
     SetUpWindow();
     SetUpActions();
-    // Every handler is connected before FormCreate: creation already runs some of them
-    // (setting the option boxes runs their click handlers).
+    // Every handler is connected here, before FormCreate: creation already runs some of
+    // them (setting the option boxes runs their click handlers). One block per subsystem.
+    // -- main window
     on(TreeView, &QTreeWidget::itemSelectionChanged, &TFrmMain::TreeViewChange);
+    // -- gateway dispatch
+    // -- address book
+    // -- message composer
+    // -- sent log
+    // -- settings
     Guard([this] { FormCreate(); });
 }
 
