@@ -19,7 +19,7 @@
 // - Pictures come from ImageList by index; platform services from Services.
 
 #include "platform/ActionList.h"
-#include "platform/ErrorBox.h"
+#include "platform/EventGuard.h"
 #include "platform/PlatformServices.h"
 #include "window/ImageList.h"
 #include "window/SubsystemForms.h"

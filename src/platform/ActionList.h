@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ErrorBox.h"
+#include "platform/EventGuard.h"
 
 #include <QIcon>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
-#include "platform/ErrorBox.h"
+#include "platform/EventGuard.h"
 
 #include "platform/Cp1251.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ErrorBox.h"
+#include "platform/EventGuard.h"
 #include "platform/ZelvanoError.h"
 #include "support/ScriptedDialogs.h"
 
