@@ -7,16 +7,25 @@
 //
 // How the pieces meet (read before adding to a page):
 // - Controls come from forms: Main.ui (frame, pages) and one .ui file per subsystem
-//   set up onto its page (see TFrmMainForms and window/SubsystemForms.h). Every
-//   control is a public member under its own name: FrmMain->mMsg.
-// - Every signal is connected through on(), which runs the handler under Guard: a
-//   failure shows the window-wide error box and the program carries on. Overridden
-//   events run their body under Guard too.
+//   set up onto its page (TFrmMainForms below, window/SubsystemForms.h). Every control
+//   is a public member under its own name: FrmMain->mMsg. A further form (a tab of a
+//   page, say) is one more line in TFrmMainForms after the form that makes its host.
+// - Handlers are declared in their subsystem's section below and defined in a file of
+//   that subsystem. They are connected in the constructor, in the subsystem's block,
+//   through on(), which runs them under Guard: a failure shows the window-wide error
+//   box and the program carries on. Overridden events run their body under Guard too.
+//   A page's show handler: onPageShow(page, handler).
 // - A program change runs handlers as a user's change does: connect a check box's
 //   toggled and an edit's textChanged; use a combo box's activated where only the
 //   user's pick counts.
-// - Actions go into ActionList with their execute and update handlers.
-// - Pictures come from ImageList by index; platform services from Services.
+// - Actions: ActionList.Add(name, {caption, hint, shortcut, icon, execute, update}),
+//   the QAction kept in a member named as the action; a tool button shows it with
+//   setDefaultAction.
+// - Pictures: ImageList.icon(index); a new picture is a file
+//   resources/imagelist/<index>-<name>.xpm.
+// - Platform services: Services (platform/PlatformServices.h says how to add one).
+// - Start-up: FormCreate and FormShow run their steps in the order their comments
+//   give; a new step is a call at its place there.
 
 #include "platform/ActionList.h"
 #include "platform/EventGuard.h"
