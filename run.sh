@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Zelvano, installs it under ~/.local and starts it.
+# Builds Zelvano, installs it under ~/.local (or $ZELVANO_PREFIX), makes the user's
+# installation with zelvano-setup and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
@@ -9,4 +10,5 @@ cmake --preset default -DCMAKE_INSTALL_PREFIX="$prefix"
 cmake --build --preset default
 cmake --install build
 
-exec "$prefix/bin/zelvano-send" --help
+"$prefix/bin/zelvano-setup"
+exec "$prefix/bin/zelvano"

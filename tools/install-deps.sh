@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang
-  fonts-dejavu-core xvfb xauth imagemagick curl
+  fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils xdotool imagemagick curl
 )
 
 missing=()

@@ -1,0 +1,170 @@
+// Start-up of the program's window against a bare Qt Widgets window of the same size.
+//
+//   startup_bench [rounds]
+//
+// Each round starts this program as a child process three times, in turn: showing a
+// bare 514 x 282 QWidget; the same with one line of text (a window that shows any text
+// pays for the font database, the toolkit's floor for such a window); and TFrmMain
+// over a registry with a 1,000-entry address book and 50 navigation groups. A child
+// measures from the start of main() to its window shown on the offscreen platform,
+// and its resident memory then. The parent prints medians and minimums and the ratios
+// to the bare window (targets: at most 1.5 for time and memory).
+
+#include "Main.h"
+#include "platform/Registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Any dialog would mean the start did not go as measured: say so and go on.
+class ReportingDialogs : public Dialogs {
+public:
+    ModalResult MessageDlg(const QString& text, MsgDlgType, MsgDlgButtons, int) override {
+        std::fprintf(stderr, "startup_bench: unexpected dialog: %s\n", qPrintable(text));
+        return ModalResult::OK;
+    }
+    void ErrorBox(const QString& text) override {
+        std::fprintf(stderr, "startup_bench: unexpected error box: %s\n", qPrintable(text));
+    }
+};
+
+class NoHelp : public HelpEngine {
+public:
+    void ShowContents() override {}
+    void ShowTopic(int) override {}
+};
+
+long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void waitUntilShown(QWidget& window) {
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed()) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void report(const QElapsedTimer& clock) {
+    std::printf("%lld %ld\n", static_cast<long long>(clock.nsecsElapsed() / 1000), residentKilobytes());
+}
+
+int child(int argc, char** argv, const char* kind, const QElapsedTimer& clock) {
+    QApplication app(argc, argv);
+    if (std::strcmp(kind, "zelvano") == 0) {
+        ReportingDialogs dialogs;
+        NoHelp help;
+        TFrmMain window(PlatformServices{dialogs, help});
+        waitUntilShown(window);
+        report(clock);
+        return 0;
+    }
+    QWidget window;
+    window.setFixedSize(514, 282);
+    if (std::strcmp(kind, "text") == 0) new QLabel(QStringLiteral("Записная книжка"), &window);
+    waitUntilShown(window);
+    report(clock);
+    return 0;
+}
+
+void makeRegistry(const QString& installDir) {
+    Registry reg;
+    reg.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true);
+    reg.writeString(QStringLiteral("InstallDir"), installDir);
+    for (int i = 0; i < 1000; ++i) {
+        Registry entry;
+        entry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\Абонент %1").arg(i, 4, 10, QLatin1Char('0')), true);
+        entry.writeString(QStringLiteral("Phone"), QStringLiteral("7921%1").arg(i, 7, 10, QLatin1Char('0')));
+        entry.writeInteger(QStringLiteral("Operator"), 1 + i % 14);
+    }
+    reg.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\Groups"), true);
+    for (int i = 0; i < 50; ++i) reg.writeString(QString::number(200 + i), QStringLiteral("Группа %1").arg(i));
+}
+
+struct Sample {
+    double milliseconds;
+    double megabytes;
+};
+
+Sample run(const QString& program, const char* kind) {
+    QProcess p;
+    p.start(program, {QStringLiteral("--child"), QString::fromLatin1(kind)});
+    p.waitForFinished(60000);
+    const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');
+    if (p.exitCode() != 0 || fields.size() != 2) {
+        std::fprintf(stderr, "startup_bench: the %s child failed: %s\n", kind, p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return {fields[0].toDouble() / 1000.0, fields[1].toDouble() / 1024.0};
+}
+
+struct Series {
+    std::vector<double> ms, mb;
+    void add(const Sample& s) {
+        ms.push_back(s.milliseconds);
+        mb.push_back(s.megabytes);
+    }
+    static double median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double timeMedian() const { return median(ms); }
+    double timeMin() const { return *std::min_element(ms.begin(), ms.end()); }
+    double memoryMedian() const { return median(mb); }
+};
+
+void print(const char* name, const Series& s, const Series& bare) {
+    std::printf("  %-26s %7.1f ms %7.1f ms %7.1f MB   %5.2f %5.2f %5.2f\n", name, s.timeMedian(), s.timeMin(),
+                s.memoryMedian(), s.timeMedian() / bare.timeMedian(), s.timeMin() / bare.timeMin(),
+                s.memoryMedian() / bare.memoryMedian());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QElapsedTimer clock;
+    clock.start();
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return child(argc, argv, argv[2], clock);
+
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
+    // Keep the hive in memory where possible: building it is not what is measured.
+    QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/zelvano-bench-XXXXXX")
+                                                               : QDir::tempPath() + QStringLiteral("/zelvano-bench-XXXXXX"));
+    qputenv("ZELVANO_REGISTRY_DIR", (dir.path() + QStringLiteral("/hkcu")).toUtf8());
+    qputenv("ZELVANO_MACHINE_REGISTRY_DIR", (dir.path() + QStringLiteral("/hklm")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QDir().mkpath(dir.path() + QStringLiteral("/install/Data"));
+    makeRegistry(dir.path() + QStringLiteral("/install"));
+
+    const QString self = QCoreApplication::applicationFilePath();
+    const char* kinds[] = {"bare", "text", "zelvano"};
+    for (const char* kind : kinds) run(self, kind);  // warm the disk cache for all
+    Series series[3];
+    for (int i = 0; i < rounds; ++i)
+        for (int k = 0; k < 3; ++k) series[k].add(run(self, kinds[k]));
+
+    std::printf("start-up to the window shown, %d rounds (offscreen; 1,000 entries, 50 groups)\n", rounds);
+    std::printf("  %-26s %10s %10s %10s   %-17s\n", "", "median", "minimum", "resident", "ratio to bare");
+    print("bare QWidget 514x282", series[0], series[0]);
+    print("bare with one text line", series[1], series[0]);
+    print("TFrmMain", series[2], series[0]);
+    std::printf("  (ratios: median time, minimum time, memory; targets for TFrmMain: at most 1.50)\n");
+    return 0;
+}

@@ -1,0 +1,17 @@
+// zelvano: the desktop program.
+
+#include "Main.h"
+#include "platform/DesktopPlatform.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // No application display name: Qt would append it to the window caption. The
+    // application title belongs to the error boxes.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zelvano"));
+    DesktopPlatform platform(QStringLiteral(".: Zelvano :."), QStringLiteral("Zelvano.hlp"));
+    TFrmMain window(platform.services());
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/HelpWindow.h"
+#include "platform/MessageBoxDialogs.h"
+#include "platform/PlatformServices.h"
+
+// The real platform services of the desktop program.
+class DesktopPlatform {
+public:
+    // The application title is the error boxes' title; the help file is a bare name,
+    // found where HelpSearchDirectories says.
+    DesktopPlatform(const QString& applicationTitle, const QString& helpFile);
+
+    PlatformServices services() { return {dialogs_, help_}; }
+
+private:
+    HelpWindowEngine help_;
+    MessageBoxDialogs dialogs_;
+};

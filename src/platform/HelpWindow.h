@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/HelpEngine.h"
+#include "platform/HelpFile.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QPushButton;
+
+// Shows the pages of a help file: "help:contents", "topic:<context>" and "help:message" (what
+// the engine has to say when it cannot show what was asked). Links between topics
+// navigate with Back and Forward.
+class HelpBrowser : public QTextBrowser {
+public:
+    explicit HelpBrowser(QWidget* parent = nullptr);
+    void setHelpFile(HelpFile file);
+    void setMessage(const QString& text) { message_ = text; }
+    void go(const QUrl& page);
+
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    HelpFile file_;
+    QString message_;
+};
+
+// The help window: a browser with Contents, Back and Forward. A window of its own,
+// so that a modal dialog of the main window does not block it.
+class HelpWindow : public QWidget {
+public:
+    HelpWindow();
+    HelpBrowser* browser() const { return browser_; }
+
+private:
+    HelpBrowser* browser_;
+};
+
+// The program's help engine: finds the help file by its bare name in the given
+// directories at every request, and shows the page in the help window.
+class HelpWindowEngine : public HelpEngine {
+public:
+    explicit HelpWindowEngine(QString fileName,
+                              std::function<QStringList()> directories = HelpSearchDirectories);
+    ~HelpWindowEngine() override;
+
+    void ShowContents() override;
+    void ShowTopic(int context) override;
+
+    // Null until the first request.
+    HelpWindow* window() const { return window_.get(); }
+
+private:
+    void show(const QUrl& page);
+
+    QString fileName_;
+    std::function<QStringList()> directories_;
+    std::unique_ptr<HelpWindow> window_;
+};

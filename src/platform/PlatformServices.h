@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "platform/HelpEngine.h"
+
+// The services of the platform the main window works through. The program passes the
+// real ones (DesktopPlatform), tests pass doubles (tests/support/FakePlatform.h).
+// A new service is one more member here, one in DesktopPlatform and one in FakePlatform.
+struct PlatformServices {
+    Dialogs& dialogs;
+    HelpEngine& help;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The program's key under HKEY_CURRENT_USER and the value the installer writes there.
+inline const QString kSettingsKey = QStringLiteral("\\SOFTWARE\\Zelvano");
+inline const QString kInstallDirValue = QStringLiteral("InstallDir");

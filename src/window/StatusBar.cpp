@@ -1,0 +1,70 @@
+#include "window/StatusBar.h"
+
+#include "platform/Fonts.h"
+
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace {
+constexpr int kPanelGap = 2;
+constexpr int kTextMargin = 2;
+}  // namespace
+
+// The status bar writes in the system's narrow status font (Tahoma where there is one),
+// not in the window's Verdana: "Длина сообщения - 160" fits its 130-pixel panel.
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
+    setFont(FontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")}, 11));
+}
+
+void TStatusBar::beginUpdate() { ++updateCount_; }
+
+void TStatusBar::endUpdate() {
+    if (updateCount_ > 0 && --updateCount_ == 0 && changedDuringUpdate_) {
+        changedDuringUpdate_ = false;
+        update();
+    }
+}
+
+void TStatusBar::changed() {
+    if (updateCount_ > 0)
+        changedDuringUpdate_ = true;
+    else
+        update();
+}
+
+void TStatusBar::clearPanels() {
+    panels_.clear();
+    changed();
+}
+
+void TStatusBar::addPanel(int width, const QString& text) {
+    panels_.append({width, text});
+    changed();
+}
+
+void TStatusBar::setPanelText(int index, const QString& text) {
+    if (!hasPanel(index) || panels_[index].text == text) return;
+    panels_[index].text = text;
+    changed();
+}
+
+QRect TStatusBar::panelRect(int index) const {
+    int left = 0;
+    for (int i = 0; i < index; ++i) left += panels_.at(i).width;
+    const bool last = index == panelCount() - 1;
+    const int right = last ? width() - 1 : left + panels_.at(index).width - 1 - kPanelGap;
+    return QRect(QPoint(left, 0), QPoint(right, height() - 1));
+}
+
+void TStatusBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    for (int i = 0; i < panelCount(); ++i) {
+        const QRect r = panelRect(i);
+        qDrawShadePanel(&painter, r, palette(), true, 1);
+        const QRect textRect = r.adjusted(kTextMargin, 1, -kTextMargin, -1);
+        painter.save();
+        painter.setClipRect(textRect);
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, panels_.at(i).text);
+        painter.restore();
+    }
+}

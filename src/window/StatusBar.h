@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+// A status bar of panels: each has a width and a text and is drawn with a lowered
+// bevel; the last panel reaches the right edge whatever its width. Changes made
+// between beginUpdate and endUpdate are drawn once, at the end.
+class TStatusBar : public QWidget {
+public:
+    static constexpr int kDefaultPanelWidth = 50;
+
+    explicit TStatusBar(QWidget* parent = nullptr);
+
+    void beginUpdate();
+    void endUpdate();
+
+    void clearPanels();
+    void addPanel(int width = kDefaultPanelWidth, const QString& text = QString());
+
+    int panelCount() const { return static_cast<int>(panels_.size()); }
+    int panelWidth(int index) const { return hasPanel(index) ? panels_.at(index).width : 0; }
+    QString panelText(int index) const { return hasPanel(index) ? panels_.at(index).text : QString(); }
+    // A panel the current layout lacks is not written.
+    void setPanelText(int index, const QString& text);
+    // Where the panel is drawn: its width less a gap of 2 pixels to the next panel;
+    // the last one to the right edge.
+    QRect panelRect(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Panel {
+        int width;
+        QString text;
+    };
+    bool hasPanel(int index) const { return index >= 0 && index < panelCount(); }
+    void changed();
+
+    QList<Panel> panels_;
+    int updateCount_ = 0;
+    bool changedDuringUpdate_ = false;
+};
+
+// beginUpdate for its lifetime: endUpdate runs on every path, also when a step fails.
+class StatusBarUpdate {
+public:
+    explicit StatusBarUpdate(TStatusBar& bar) : bar_(bar) { bar_.beginUpdate(); }
+    ~StatusBarUpdate() { bar_.endUpdate(); }
+    StatusBarUpdate(const StatusBarUpdate&) = delete;
+    StatusBarUpdate& operator=(const StatusBarUpdate&) = delete;
+
+private:
+    TStatusBar& bar_;
+};

@@ -1,0 +1,66 @@
+#include "platform/HelpWindow.h"
+#include "support/TempHives.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kShipped = QStringLiteral(ZELVANO_HELP_FILE);
+
+QString shown(const HelpWindowEngine& engine) { return engine.window()->browser()->toPlainText(); }
+
+HelpWindowEngine engineFor(const QStringList& dirs) {
+    return HelpWindowEngine(QStringLiteral("Zelvano.hlp"), [dirs] { return dirs; });
+}
+
+}  // namespace
+
+TEST(HelpWindow, ShowsEveryTopicTheProgramOpensAndTheContents) {
+    HelpWindowEngine engine(QStringLiteral("Zelvano.hlp"), [] { return QStringList{QFileInfo(kShipped).path()}; });
+    const std::pair<int, QString> topics[] = {{10, QStringLiteral("Описание программы Zelvano")},
+                                              {20, QStringLiteral("Создание SMS сообщения")},
+                                              {1000, QStringLiteral("Список сотовых операторов")},
+                                              {1010, QStringLiteral("Формат телефонных номеров")},
+                                              {1020, QStringLiteral("Регистрация программы")}};
+    for (const auto& [context, title] : topics) {
+        engine.ShowTopic(context);
+        ASSERT_NE(engine.window(), nullptr);
+        EXPECT_TRUE(engine.window()->isVisible());
+        EXPECT_TRUE(shown(engine).startsWith(title)) << context;
+    }
+    EXPECT_EQ(engine.window()->windowTitle(), QStringLiteral("Справка Zelvano"));
+
+    engine.ShowContents();
+    for (const auto& [context, title] : topics) EXPECT_TRUE(shown(engine).contains(title)) << context;
+
+    // A link leads to its topic, and Back returns.
+    engine.ShowTopic(10);
+    engine.window()->browser()->setSource(QUrl(QStringLiteral("topic:1000")));
+    EXPECT_TRUE(shown(engine).startsWith(QStringLiteral("Список сотовых операторов")));
+    engine.window()->browser()->backward();
+    EXPECT_TRUE(shown(engine).startsWith(QStringLiteral("Описание программы Zelvano")));
+}
+
+TEST(HelpWindow, SaysWhatItCannotShow) {
+    TempHives dirs;
+    const QString empty = dirs.path() + QStringLiteral("/empty");
+    HelpWindowEngine missing = engineFor({empty});
+    missing.ShowContents();
+    EXPECT_TRUE(shown(missing).contains(QStringLiteral("Не найден файл справки Zelvano.hlp")));
+    EXPECT_TRUE(shown(missing).contains(empty));
+
+    HelpWindowEngine shipped = engineFor({QFileInfo(kShipped).path()});
+    shipped.ShowTopic(99);
+    EXPECT_EQ(shown(shipped), QStringLiteral("В файле справки нет раздела 99."));
+
+    QFile broken(dirs.path() + QStringLiteral("/Zelvano.hlp"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<zelvano-help><topic context=\"1\" title=\"a\">");
+    broken.close();
+    HelpWindowEngine corrupt = engineFor({dirs.path()});
+    corrupt.ShowTopic(1);
+    EXPECT_TRUE(shown(corrupt).contains(QStringLiteral("повреждён"))) << shown(corrupt).toStdString();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/PlatformServices.h"
+#include "support/RecordingHelp.h"
+#include "support/ScriptedDialogs.h"
+
+// Test doubles of every platform service, for a window under test.
+struct FakePlatform {
+    ScriptedDialogs dialogs;
+    RecordingHelp help;
+
+    PlatformServices services() { return {dialogs, help}; }
+};

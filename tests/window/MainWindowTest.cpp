@@ -1,0 +1,258 @@
+#include "platform/Registry.h"
+#include "support/MainWindowFixture.h"
+#include "window/TTNIndex.h"
+
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString kGroups = QStringLiteral("\\SOFTWARE\\Zelvano\\Groups");
+
+TTNIndex recordOf(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).value<TTNIndex>(); }
+
+QImage imageOf(const QIcon& icon, QIcon::Mode mode = QIcon::Normal) { return icon.pixmap(16, mode).toImage(); }
+
+void writeGroups(const QList<std::pair<QString, QString>>& groups) {
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(kGroups, true));
+    for (const auto& [name, caption] : groups) reg.writeString(name, caption);
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, FirstStartCreatesTheKeysAndShowsTheFiveNodes) {
+    TFrmMain& w = start();
+
+    Registry reg;
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\SOFTWARE\\Zelvano")));
+    EXPECT_EQ(reg.getKeyNames(), QStringList{QStringLiteral("Groups")});
+    EXPECT_TRUE(reg.getValueNames().isEmpty());
+    ASSERT_TRUE(reg.openKeyReadOnly(kGroups));
+    EXPECT_TRUE(reg.getValueNames().isEmpty());
+
+    ASSERT_EQ(w.TreeView->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = w.TreeView->topLevelItem(0);
+    struct Expected {
+        QString text;
+        int kind;
+        int image;
+    };
+    const Expected children[] = {{QStringLiteral("Написать новое"), 6, 24},
+                                 {QStringLiteral("Записная книжка"), 100, 34},
+                                 {QStringLiteral("Отправленные"), 3, 33},
+                                 {QStringLiteral("Настройки"), 5, 6}};
+    EXPECT_EQ(root->text(0), QStringLiteral("Zelvano"));
+    EXPECT_EQ(recordOf(root).Kind, 0);
+    EXPECT_EQ(imageOf(root->icon(0)), imageOf(w.ImageList.icon(0)));
+    ASSERT_EQ(root->childCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QTreeWidgetItem* child = root->child(i);
+        SCOPED_TRACE(children[i].text.toStdString());
+        EXPECT_EQ(child->text(0), children[i].text);
+        EXPECT_EQ(recordOf(child).Caption, children[i].text);
+        EXPECT_EQ(recordOf(child).Kind, children[i].kind);
+        EXPECT_EQ(imageOf(child->icon(0)), imageOf(w.ImageList.icon(children[i].image)));
+        // The selected state shows the list's first picture.
+        EXPECT_EQ(imageOf(child->icon(0), QIcon::Selected), imageOf(w.ImageList.icon(0)));
+        EXPECT_EQ(child->childCount(), 0);
+    }
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_TRUE(root->child(1)->isExpanded());
+
+    EXPECT_TRUE(w.TreeView->selectedItems().isEmpty());
+    EXPECT_EQ(w.pcMain->currentWidget(), w.tsAbout);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral(".:Zelvano:."));
+    EXPECT_EQ(w.StatusBar->panelCount(), 0);
+    EXPECT_TRUE(w.InstallDir.isEmpty());
+    EXPECT_TRUE(platform.dialogs.errors.isEmpty());
+}
+
+TEST_F(MainWindowTest, TheFrameHasItsSizeFontAndPagesInOrder) {
+    TFrmMain& w = start();
+    EXPECT_EQ(w.size(), QSize(514, 282));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    const QString family = QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
+    EXPECT_EQ(w.font().family(), family);
+    EXPECT_EQ(w.font().pixelSize(), 11);
+    EXPECT_EQ(w.StatusBar->geometry(), QRect(0, 263, 514, 19));
+    const QWidget* pages[] = {w.tsNewSMS, w.tsOptions, w.tsAddressBook, w.tsAbout, w.tsSentMsgs};
+    ASSERT_EQ(w.pcMain->count(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.pcMain->widget(i), pages[i]) << i;
+    EXPECT_EQ(FrmMain, &w);
+}
+
+TEST_F(MainWindowTest, ReadsTheInstallDirectory) {
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
+    reg.writeString(QStringLiteral("InstallDir"), hives.installDir());
+    EXPECT_EQ(start().InstallDir, hives.installDir());
+}
+
+TEST_F(MainWindowTest, RoutesEveryNodeToItsPageCaptionAndStatusBar) {
+    writeGroups({{QStringLiteral("12"), QStringLiteral("Друзья")},
+                 {QStringLiteral("3"), QStringLiteral("Как отправленные")},
+                 {QStringLiteral("0"), QStringLiteral("Как корень")},
+                 {QStringLiteral("5"), QStringLiteral("Как настройки")},
+                 {QStringLiteral("6"), QStringLiteral("Как новое")},
+                 {QStringLiteral("100"), QStringLiteral("Как книжка")}});
+    TFrmMain& w = start();
+
+    struct Panel {
+        int width;
+        QString text;
+    };
+    const QList<Panel> blank = {{50, QString()}};
+    const QList<Panel> book = {{100, QString()}, {50, QString()}};
+    const QList<Panel> message = {{130, QStringLiteral("Длина сообщения - 0")}, {50, QStringLiteral("Количество SMS - 0")}};
+    struct Case {
+        QString node;
+        QWidget* page;
+        QString caption;
+        QList<Panel> panels;
+    };
+    // In this order every layout follows another one: nothing is left over.
+    const Case cases[] = {
+        {QStringLiteral("Написать новое"), w.tsNewSMS, QStringLiteral(".:Zelvano:. - Написать новое"), message},
+        {QStringLiteral("Настройки"), w.tsOptions, QStringLiteral(".:Zelvano:. - Настройки"), blank},
+        {QStringLiteral("Записная книжка"), w.tsAddressBook, QStringLiteral(".:Zelvano:. - Записная книжка"), book},
+        {QStringLiteral("Отправленные"), w.tsSentMsgs, QStringLiteral(".:Zelvano:. - Отправленные"), blank},
+        {QStringLiteral("Друзья"), w.tsAddressBook, QStringLiteral(".:Zelvano:. - Записная книжка - Друзья"), book},
+        {QStringLiteral("Zelvano"), w.tsAbout, QStringLiteral(".:Zelvano:."), blank},
+        {QStringLiteral("Как новое"), w.tsNewSMS, QStringLiteral(".:Zelvano:. - Как новое"), message},
+        {QStringLiteral("Как отправленные"), w.tsSentMsgs, QStringLiteral(".:Zelvano:. - Как отправленные"), blank},
+        {QStringLiteral("Как книжка"), w.tsAddressBook, QStringLiteral(".:Zelvano:. - Как книжка"), book},
+        {QStringLiteral("Как настройки"), w.tsOptions, QStringLiteral(".:Zelvano:. - Как настройки"), blank},
+        {QStringLiteral("Как корень"), w.tsAbout, QStringLiteral(".:Zelvano:."), blank},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node.toStdString());
+        select(c.node);
+        EXPECT_EQ(w.pcMain->currentWidget(), c.page);
+        EXPECT_EQ(w.windowTitle(), c.caption);
+        ASSERT_EQ(w.StatusBar->panelCount(), c.panels.size());
+        for (int i = 0; i < c.panels.size(); ++i) {
+            EXPECT_EQ(w.StatusBar->panelWidth(i), c.panels[i].width) << i;
+            EXPECT_EQ(w.StatusBar->panelText(i), c.panels[i].text) << i;
+        }
+        const QRect last = w.StatusBar->panelRect(w.StatusBar->panelCount() - 1);
+        EXPECT_EQ(last.right(), w.StatusBar->width() - 1);  // the last panel reaches the right edge
+        EXPECT_EQ(w.StatusBar->panelRect(0).left(), 0);
+    }
+    EXPECT_TRUE(platform.dialogs.errors.isEmpty());
+}
+
+TEST_F(MainWindowTest, TheNewMessageLayoutCountsTheMessageBox) {
+    TFrmMain& w = start();
+    struct Case {
+        QString text;
+        QString length;
+        QString count;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("0"), QStringLiteral("0")},
+        {QString(159, QLatin1Char('a')), QStringLiteral("159"), QStringLiteral("1")},
+        {QString(160, QChar(u'я')), QStringLiteral("160"), QStringLiteral("2")},
+        {QString(320, QLatin1Char('a')), QStringLiteral("320"), QStringLiteral("3")},
+        {QStringLiteral("0123456789\n0123456789"), QStringLiteral("22"), QStringLiteral("1")},  // CR LF counts two
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length.toStdString());
+        select(QStringLiteral("Zelvano"));
+        w.mMsg->setPlainText(c.text);
+        select(QStringLiteral("Написать новое"));
+        EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Длина сообщения - ") + c.length,
+                                             QStringLiteral("Количество SMS - ") + c.count}));
+    }
+}
+
+// The address book page's show handler writes into both panels, so the layout must
+// be in place before the page shows; moving between the book and a group re-lays the
+// bar but does not show the page again.
+TEST_F(MainWindowTest, TheAddressBookLayoutIsInPlaceWhenItsPageShows) {
+    writeGroups({{QStringLiteral("12"), QStringLiteral("Друзья")}});
+    TFrmMain& w = start();
+    QList<int> panelsWhenShown;
+    w.onPageShow(w.tsAddressBook, [&] { panelsWhenShown.append(w.StatusBar->panelCount()); });
+
+    select(QStringLiteral("Друзья"));
+    select(QStringLiteral("Записная книжка"));
+    select(QStringLiteral("Друзья"));
+    EXPECT_EQ(panelsWhenShown, QList<int>{2});
+    select(QStringLiteral("Настройки"));
+    select(QStringLiteral("Записная книжка"));
+    EXPECT_EQ(panelsWhenShown, (QList<int>{2, 2}));
+}
+
+TEST_F(MainWindowTest, ABadGroupValueIsReportedAndSkipped) {
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kGroups, true));
+        reg.writeString(QStringLiteral("7"), QStringLiteral("Семья"));
+        reg.writeString(QStringLiteral("abc"), QStringLiteral("Не число"));
+        reg.writeInteger(QStringLiteral("9"), 1);
+        reg.writeString(QStringLiteral(" $1F"), QStringLiteral("Работа"));
+    }
+    TFrmMain& w = start();
+
+    EXPECT_EQ(platform.dialogs.errors,
+              (QStringList{QStringLiteral("'abc' is not a valid integer value."), QStringLiteral("Invalid data type for '9'")}));
+    QTreeWidgetItem* book = node(QStringLiteral("Записная книжка"));
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->childCount(), 2);
+    EXPECT_EQ(book->child(0)->text(0), QStringLiteral("Семья"));
+    EXPECT_EQ(recordOf(book->child(1)).Kind, 0x1F);
+    EXPECT_NE(node(QStringLiteral("Отправленные")), nullptr);
+    EXPECT_NE(node(QStringLiteral("Настройки")), nullptr);
+    EXPECT_TRUE(w.TreeView->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(book->isExpanded());
+}
+
+TEST_F(MainWindowTest, AStartUpFailureShowsTheErrorBoxAndTheWindowStillOpens) {
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
+        reg.writeInteger(QStringLiteral("InstallDir"), 1);
+    }
+    TFrmMain& w = start();
+    EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("Invalid data type for 'InstallDir'")});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_NE(node(QStringLiteral("Настройки")), nullptr);
+}
+
+TEST_F(MainWindowTest, F1AndF10WorkWhereverTheFocusIs) {
+    struct Case {
+        const char* where;
+        QString page;
+        std::function<QWidget*(TFrmMain&)> focus;
+    };
+    const Case cases[] = {
+        {"tree", QStringLiteral("Zelvano"), [](TFrmMain& w) -> QWidget* { return w.TreeView; }},
+        {"message box", QStringLiteral("Написать новое"), [](TFrmMain& w) -> QWidget* { return w.mMsg; }},
+        {"line edit", QStringLiteral("Настройки"),
+         [](TFrmMain& w) -> QWidget* {
+             auto* edit = new QLineEdit(w.tsOptions);
+             edit->show();
+             return edit;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        platform.help.requests.clear();
+        TFrmMain& w = start();
+        select(c.page);
+        QWidget* target = c.focus(w);
+        target->setFocus();
+        idle();
+        ASSERT_EQ(QApplication::focusWidget(), target);
+
+        QTest::keyClick(target, Qt::Key_F1);
+        EXPECT_EQ(platform.help.requests, QStringList{QStringLiteral("contents")});
+        EXPECT_TRUE(w.isVisible());
+        QTest::keyClick(target, Qt::Key_F10);
+        EXPECT_FALSE(w.isVisible());
+    }
+}

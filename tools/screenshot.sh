@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Starts the built program under Xvfb with temporary registry hives and a temporary
+# install directory, selects a node of the navigation tree with the keyboard, and
+# takes a screenshot of the window (import -window root, cropped to the window).
+#
+#   tools/screenshot.sh [node] [out.png]
+#
+# node: start (nothing selected, the default), about, new, book, sent, options, help
+# (F1: the help window's contents, which is then the window taken), or any xdotool
+# key names pressed in the tree (e.g. "Down Down"). The picture goes to
+# shots/<node>.png unless a file is given. The window's title is printed, so that the
+# caption can be checked as the window manager sees it. Needs the build in build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+node="${1:-start}"
+out="${2:-shots/${node// /-}.png}"
+build="${ZELVANO_BUILD_DIR:-build}"
+for tool in Xvfb xdotool import xprop; do
+  command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
+done
+[ -x "$build/src/app/zelvano" ] || { echo "screenshot: build the program first (cmake --build $build)" >&2; exit 1; }
+
+# The tree has the focus at start, its first node current but not selected.
+case "$node" in
+  start) keys="" ;;
+  about) keys="Down Up" ;;
+  new) keys="Down" ;;
+  book) keys="Down Down" ;;
+  sent) keys="Down Down Down" ;;
+  options) keys="Down Down Down Down" ;;
+  help) keys="F1" ;;
+  *) keys="$node" ;;
+esac
+
+tmp="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+export ZELVANO_REGISTRY_DIR="$tmp/hkcu" ZELVANO_MACHINE_REGISTRY_DIR="$tmp/hklm"
+"$build/src/app/zelvano-setup" "$tmp/install" >/dev/null
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$tmp/display")"
+
+QT_QPA_PLATFORM=xcb "$build/src/app/zelvano" &
+pids+=($!)
+window="$(timeout 20 xdotool search --sync --onlyvisible --name 'Zelvano' | head -1)"
+xdotool windowfocus --sync "$window"
+for key in $keys; do xdotool key "$key"; sleep 0.2; done
+sleep 0.5
+if [ "$node" = help ]; then
+  window="$(timeout 10 xdotool search --sync --onlyvisible --name 'Справка' | head -1)"
+fi
+
+mkdir -p "$(dirname "$out")"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+echo "title: $(xprop -id "$window" _NET_WM_NAME | sed 's/^[^=]*= //')"
+echo "saved: $out"
