@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "platform/Cp1251Fields.h"
 #include "platform/Fonts.h"
 #include "platform/MemoText.h"
 #include "platform/Registry.h"
@@ -33,6 +34,7 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     setFont(FontOf({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}, 11));
     Ui::TFrmMain::setupUi(this);
     setUpForms(*this);
+    RestrictTextFieldsToCp1251(this);
     SetUpWindow();
     SetUpActions();
     // Every handler is connected here, before FormCreate: creation already runs some of
