@@ -12,6 +12,7 @@
 
 #include "Main.h"
 #include "platform/Registry.h"
+#include "platform/XkbKeyboardLayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,7 +71,8 @@ int child(int argc, char** argv, const char* kind, const QElapsedTimer& clock) {
     if (std::strcmp(kind, "zelvano") == 0) {
         ReportingDialogs dialogs;
         NoHelp help;
-        TFrmMain window(PlatformServices{dialogs, help});
+        XkbKeyboardLayout keyboard;
+        TFrmMain window(PlatformServices{dialogs, help, keyboard});
         waitUntilShown(window);
         report(clock);
         return 0;

@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
 #include "platform/StrToInt.h"
+#include "settings/UnitOptions.h"
 #include "window/TTNIndex.h"
 #include "window/UnitSetStatusBar.h"
 
@@ -46,6 +47,15 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // -- message composer
     // -- sent log
     // -- settings
+    aUseProxy = ActionList.Add(QStringLiteral("aUseProxy"), {.caption = checkbUseProxy->text(),
+                                                             .execute = [this] { aUseProxyExecute(); }});
+    on(cbSetLanguage, &QCheckBox::toggled, &TFrmMain::cbSetLanguageClick);
+    on(cbRunFromIE, &QCheckBox::toggled, &TFrmMain::cbRunFromIEClick);
+    on(cbLogFile, &QCheckBox::toggled, &TFrmMain::cbLogFileClick);
+    on(cbClearMsgAfterSend, &QCheckBox::toggled, &TFrmMain::cbClearMsgAfterSendClick);
+    on(checkbUseProxy, &QCheckBox::toggled, [this] { aUseProxy->trigger(); });
+    on(eProxyIP, &QLineEdit::textChanged, &TFrmMain::eProxyIPChange);
+    on(eProxyPort, &QLineEdit::textChanged, &TFrmMain::eProxyPortChange);
     Guard([this] { FormCreate(); });
 }
 
@@ -86,13 +96,20 @@ void TFrmMain::SetUpActions() {
 // directory and the stored proxy, in one opening of the settings key; the option
 // boxes; the signature list. A failure ends it at that step.
 void TFrmMain::FormCreate() {
-    Registry reg(RootKey::CurrentUser);
-    reg.openKey(kSettingsKey, true);  // when it cannot be opened, every value reads as absent
-    InstallDir = reg.readString(kInstallDirValue);
+    {
+        Registry reg(RootKey::CurrentUser);
+        reg.openKey(kSettingsKey, true);  // when it cannot be opened, every value reads as absent
+        InstallDir = reg.readString(kInstallDirValue);
+        ApplyStoredProxy(reg, IdHTTP1);
+    }
+    LoadOptions();
 }
 
 // Showing the window builds the tree, then applies the keyboard-layout option.
-void TFrmMain::FormShow() { BuildNavigationTree(); }
+void TFrmMain::FormShow() {
+    BuildNavigationTree();
+    ApplyKeyboardLayout();
+}
 
 void TFrmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -27,6 +27,7 @@
 // - Start-up: FormCreate and FormShow run their steps in the order their comments
 //   give; a new step is a call at its place there.
 
+#include "dispatch/HttpClient.h"
 #include "platform/ActionList.h"
 #include "platform/EventGuard.h"
 #include "platform/PlatformServices.h"
@@ -92,6 +93,8 @@ public:
     void aCloseExecute();
 
     // ---- Gateway dispatch: the send action, dial-up hang-up ----
+    // The one HTTP client; its proxy is the one the options put in force.
+    HttpClient IdHTTP1;
 
     // ---- Address book: its page, the recipient picker ----
 
@@ -100,6 +103,17 @@ public:
     // ---- Sent log: its page ----
 
     // ---- Settings: the options page, the browser button ----
+    QAction* aUseProxy;  // the click of checkbUseProxy
+
+    void LoadOptions();
+    void ApplyKeyboardLayout();
+    void cbSetLanguageClick();
+    void cbClearMsgAfterSendClick();
+    void cbLogFileClick();
+    void cbRunFromIEClick();
+    void aUseProxyExecute();
+    void eProxyIPChange();
+    void eProxyPortChange();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,7 +5,8 @@
 #
 #   tools/screenshot.sh [node] [out.png]
 #
-# node: start (nothing selected, the default), about, new, book, sent, options, help
+# node: start (nothing selected, the default), about, new, book, sent, options,
+# options-signature and options-connect (the options page on its second or third tab), help
 # (F1: the help window's contents, which is then the window taken), or any xdotool
 # key names pressed in the tree (e.g. "Down Down"). The picture goes to
 # shots/<node>.png unless a file is given. The window's title is printed, so that the
@@ -29,6 +30,9 @@ case "$node" in
   book) keys="Down Down" ;;
   sent) keys="Down Down Down" ;;
   options) keys="Down Down Down Down" ;;
+  # Tab takes the focus from the tree to the options page's tab bar.
+  options-signature) keys="Down Down Down Down Tab ctrl+Tab" ;;
+  options-connect) keys="Down Down Down Down Tab ctrl+Tab ctrl+Tab" ;;
   help) keys="F1" ;;
   *) keys="$node" ;;
 esac

@@ -3,6 +3,7 @@
 #include "platform/HelpWindow.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/PlatformServices.h"
+#include "platform/XkbKeyboardLayout.h"
 
 // The real platform services of the desktop program.
 class DesktopPlatform {
@@ -11,9 +12,10 @@ public:
     // found where HelpSearchDirectories says.
     DesktopPlatform(const QString& applicationTitle, const QString& helpFile);
 
-    PlatformServices services() { return {dialogs_, help_}; }
+    PlatformServices services() { return {dialogs_, help_, keyboard_}; }
 
 private:
     HelpWindowEngine help_;
     MessageBoxDialogs dialogs_;
+    XkbKeyboardLayout keyboard_;
 };

@@ -2,12 +2,14 @@
 
 #include "platform/PlatformServices.h"
 #include "support/RecordingHelp.h"
+#include "support/RecordingKeyboardLayout.h"
 #include "support/ScriptedDialogs.h"
 
 // Test doubles of every platform service, for a window under test.
 struct FakePlatform {
     ScriptedDialogs dialogs;
     RecordingHelp help;
+    RecordingKeyboardLayout keyboard;
 
-    PlatformServices services() { return {dialogs, help}; }
+    PlatformServices services() { return {dialogs, help, keyboard}; }
 };

@@ -28,7 +28,8 @@ TEST_F(MainWindowTest, FirstStartCreatesTheKeysAndShowsTheFiveNodes) {
     Registry reg;
     ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\SOFTWARE\\Zelvano")));
     EXPECT_EQ(reg.getKeyNames(), QStringList{QStringLiteral("Groups")});
-    EXPECT_TRUE(reg.getValueNames().isEmpty());
+    // The only values are the two options the first start turns off (tests/settings).
+    EXPECT_EQ(reg.getValueNames(), (QStringList{QStringLiteral("Lang"), QStringLiteral("LogFile")}));
     ASSERT_TRUE(reg.openKeyReadOnly(kGroups));
     EXPECT_TRUE(reg.getValueNames().isEmpty());
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/KeyboardLayout.h"
+
+// A KeyboardLayout double that counts the requests for the Russian layout.
+class RecordingKeyboardLayout : public KeyboardLayout {
+public:
+    void ActivateRussianLayout() noexcept override { ++russianRequests; }
+
+    int russianRequests = 0;
+};
