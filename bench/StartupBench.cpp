@@ -47,6 +47,11 @@ public:
     void ShowTopic(int) override {}
 };
 
+class NoShell : public Shell {
+public:
+    void Open(const QString&) override {}
+};
+
 long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -70,7 +75,8 @@ int child(int argc, char** argv, const char* kind, const QElapsedTimer& clock) {
     if (std::strcmp(kind, "zelvano") == 0) {
         ReportingDialogs dialogs;
         NoHelp help;
-        TFrmMain window(PlatformServices{dialogs, help});
+        NoShell shell;
+        TFrmMain window(PlatformServices{dialogs, help, shell});
         waitUntilShown(window);
         report(clock);
         return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopShell.h"
 #include "platform/HelpWindow.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/PlatformServices.h"
@@ -11,9 +12,10 @@ public:
     // found where HelpSearchDirectories says.
     DesktopPlatform(const QString& applicationTitle, const QString& helpFile);
 
-    PlatformServices services() { return {dialogs_, help_}; }
+    PlatformServices services() { return {dialogs_, help_, shell_}; }
 
 private:
     HelpWindowEngine help_;
     MessageBoxDialogs dialogs_;
+    DesktopShell shell_;
 };

@@ -2,12 +2,14 @@
 
 #include "platform/PlatformServices.h"
 #include "support/RecordingHelp.h"
+#include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"
 
 // Test doubles of every platform service, for a window under test.
 struct FakePlatform {
     ScriptedDialogs dialogs;
     RecordingHelp help;
+    RecordingShell shell;
 
-    PlatformServices services() { return {dialogs, help}; }
+    PlatformServices services() { return {dialogs, help, shell}; }
 };
