@@ -7,6 +7,9 @@
 #include "settings/ProductSettings.h"
 #include "window/ContactLetters.h"
 
+#include <QProxyStyle>
+#include <QTabBar>
+
 #include <algorithm>
 
 namespace {
@@ -29,6 +32,18 @@ QFont Underlined(QFont font) {
     return font;
 }
 
+// The style's tabs with less room beside the text: the four tabs of the about page
+// then fit its width, as they did on the platform the page was drawn for.
+class NarrowTabs : public QProxyStyle {
+public:
+    explicit NarrowTabs(QObject* owner) { setParent(owner); }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) return 12;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 void setTextColor(QWidget* control, const QColor& color) {
     QPalette palette = control->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -47,6 +62,9 @@ void placeLink(QLabel* label, QPoint designed) {
 }  // namespace
 
 void TFrmMain::SetUpAboutPage() {
+    PageControl1->tabBar()->setStyle(new NarrowTabs(PageControl1->tabBar()));
+    for (QWidget* area : {HelpLinksBox->viewport(), static_cast<QWidget*>(HelpLinksList)})
+        area->setAutoFillBackground(false);  // the tab's own background, as on the other tabs
     lblProgHint->setFont(Verdana(12));
     setTextColor(lblProgHint, Qt::black);
     Label4->setFont(Arial(11));
