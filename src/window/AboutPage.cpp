@@ -15,7 +15,7 @@
 namespace {
 
 // The page's fonts; where one is not installed, a family with Cyrillic of much the
-// same width stands in.
+// same width stands in (Liberation Sans has Arial's widths).
 QFont Verdana(int pixelSize) { return FontOf({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}, pixelSize); }
 
 QFont Arial(int pixelSize) {
@@ -23,7 +23,8 @@ QFont Arial(int pixelSize) {
 }
 
 QFont MsSansSerif(int pixelSize) {
-    return FontOf({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
+    return FontOf({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")},
                   pixelSize);
 }
 

@@ -4,8 +4,10 @@
 #include "support/MainWindowFixture.h"
 #include "support/TypeText.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QTabBar>
 
 namespace {
 
@@ -54,6 +56,29 @@ TEST_F(AboutPageTest, StartsWithItsTabsTheVersionAndTheBuiltInAddresses) {
     }
     EXPECT_EQ(w.cbRegCountry->currentText(), QString());
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
+}
+
+// With the fonts the program finds, no tab or text of the page is cut off and no
+// control runs past the edge of what holds it.
+TEST_F(AboutPageTest, EveryTextOnEveryTabIsWhole) {
+    TFrmMain& w = start();
+    EXPECT_LE(w.PageControl1->tabBar()->sizeHint().width(), w.PageControl1->width());  // all four tabs in sight
+    for (int tab = 0; tab < w.PageControl1->count(); ++tab) {
+        w.PageControl1->setCurrentIndex(tab);
+        idle();
+        for (QWidget* control : w.PageControl1->widget(tab)->findChildren<QWidget*>()) {
+            if (!control->isVisible()) continue;
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
+            const auto* label = qobject_cast<QLabel*>(control);
+            if (label && label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            } else if (label || qobject_cast<QAbstractButton*>(control)) {
+                EXPECT_LE(control->sizeHint().width(), control->width());
+                EXPECT_LE(control->sizeHint().height(), control->height());
+            }
+        }
+    }
 }
 
 TEST_F(AboutPageTest, TheFeedbackAndHomePageLinksOpenTheProductsAddresses) {
