@@ -16,19 +16,19 @@ namespace {
 
 // The page's fonts; where one is not installed, a family with Cyrillic of much the
 // same width stands in (Liberation Sans has Arial's widths).
-QFont Verdana(int pixelSize) { return FontOf({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}, pixelSize); }
+QFont verdana(int pixelSize) { return FontOf({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}, pixelSize); }
 
-QFont Arial(int pixelSize) {
+QFont arial(int pixelSize) {
     return FontOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}, pixelSize);
 }
 
-QFont MsSansSerif(int pixelSize) {
+QFont msSansSerif(int pixelSize) {
     return FontOf({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")},
                   pixelSize);
 }
 
-QFont Underlined(QFont font) {
+QFont underlined(QFont font) {
     font.setUnderline(true);
     return font;
 }
@@ -64,15 +64,15 @@ void placeLink(QLabel* label, QPoint designed) {
 
 void TFrmMain::SetUpAboutPage() {
     PageControl1->tabBar()->setStyle(new NarrowTabs(PageControl1->tabBar()));
-    for (QWidget* area : {HelpLinksBox->viewport(), static_cast<QWidget*>(HelpLinksList)})
+    for (QWidget* area : {HelpLinksBox->viewport(), HelpLinksList})
         area->setAutoFillBackground(false);  // the tab's own background, as on the other tabs
-    lblProgHint->setFont(Verdana(12));
+    lblProgHint->setFont(verdana(12));
     setTextColor(lblProgHint, Qt::black);
-    Label4->setFont(Arial(11));
+    Label4->setFont(arial(11));
     setTextColor(Label4, Qt::red);
-    lblVersion->setFont(MsSansSerif(13));
+    lblVersion->setFont(msSansSerif(13));
     for (QLabel* link : {Label3, Label6}) {
-        link->setFont(Underlined(Verdana(13)));
+        link->setFont(underlined(verdana(13)));
         setTextColor(link, Qt::blue);
     }
     setTextColor(Label25, Qt::red);
@@ -96,7 +96,7 @@ void TFrmMain::ShowContactLinks() {
     HomePage = product.HomePage;
     Label3->setText(HomePage);
     Label6->setText(ContactEmail);
-    placeLink(Label3, {164, 152});
+    placeLink(Label3, {164, 152});  // their places on the form
     placeLink(Label6, {196, 172});
 }
 
