@@ -48,6 +48,11 @@ public:
     void ShowTopic(int) override {}
 };
 
+class NoShell : public Shell {
+public:
+    void Open(const QString&) override {}
+};
+
 long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -72,7 +77,8 @@ int child(int argc, char** argv, const char* kind, const QElapsedTimer& clock) {
         ReportingDialogs dialogs;
         NoHelp help;
         XkbKeyboardLayout keyboard;
-        TFrmMain window(PlatformServices{dialogs, help, keyboard});
+        NoShell shell;
+        TFrmMain window(PlatformServices{dialogs, help, keyboard, shell});
         waitUntilShown(window);
         report(clock);
         return 0;

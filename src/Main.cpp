@@ -42,6 +42,17 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // them (setting the option boxes runs their click handlers). One block per subsystem.
     // -- main window
     on(TreeView, &QTreeWidget::itemSelectionChanged, &TFrmMain::TreeViewChange);
+    on(Label30, &ClickLabel::clicked, &TFrmMain::Label30Click);
+    on(Label31, &ClickLabel::clicked, &TFrmMain::Label31Click);
+    on(Label32, &ClickLabel::clicked, &TFrmMain::Label32Click);
+    on(Label33, &ClickLabel::clicked, &TFrmMain::Label33Click);
+    on(Label34, &ClickLabel::clicked, &TFrmMain::Label34Click);
+    on(lblProgHint, &ClickLabel::clicked, &TFrmMain::lblProgHintClick);
+    on(SpeedButton6, &QToolButton::clicked, &TFrmMain::SpeedButton6Click);
+    on(Label6, &ClickLabel::clicked, &TFrmMain::aSendLetterExecute);
+    on(Image1, &ClickLabel::clicked, &TFrmMain::aVisitHomeSiteExecute);
+    on(Label3, &ClickLabel::clicked, &TFrmMain::aVisitHomeSiteExecute);
+    on(SpeedButton5, &QToolButton::clicked, &TFrmMain::SpeedButton5Click);
     // -- gateway dispatch
     // -- address book
     // -- message composer
@@ -80,6 +91,8 @@ void TFrmMain::SetUpWindow() {
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     TreeView->setPalette(palette);
+
+    SetUpAboutPage();
 }
 
 void TFrmMain::SetUpActions() {
@@ -90,16 +103,32 @@ void TFrmMain::SetUpActions() {
     aClose = ActionList.Add(QStringLiteral("aClose"), {.caption = QStringLiteral("Закрыть"),
                                                        .shortcut = QKeySequence(Qt::Key_F10),
                                                        .execute = [this] { aCloseExecute(); }});
+    // The links to the makers, on no button: the about page's labels run them.
+    aSendLetter = ActionList.Add(QStringLiteral("aSendLetter"), {.caption = QStringLiteral("Поругать разработчиков"),
+                                                                 .hint = QStringLiteral("Поругать разработчиков"),
+                                                                 .icon = ImageList.icon(2),
+                                                                 .execute = [this] { aSendLetterExecute(); }});
+    aVisitHomeSite = ActionList.Add(QStringLiteral("aVisitHomeSite"),
+                                    {.caption = QStringLiteral("Домашняя страница продукта"),
+                                     .hint = QStringLiteral("Домашняя страница продукта"),
+                                     .icon = ImageList.icon(3),
+                                     .execute = [this] { aVisitHomeSiteExecute(); }});
+    for (QAction* action : {aSendLetter, aVisitHomeSite}) action->setProperty("Category", QStringLiteral("Info"));
 }
 
 // Creation reads, in this order: the version label of the about page; the install
 // directory and the stored proxy, in one opening of the settings key; the option
-// boxes; the signature list. A failure ends it at that step.
+// boxes; the signature list. A failure ends it at that step. The contact links show
+// the built-in addresses at once and those of the install directory's product file
+// as soon as the directory is known (a refused file is reported, and start goes on).
 void TFrmMain::FormCreate() {
+    lblVersion->setText(QStringLiteral("Версия 1.3.7 b"));
+    ShowContactLinks();
     {
         Registry reg(RootKey::CurrentUser);
         reg.openKey(kSettingsKey, true);  // when it cannot be opened, every value reads as absent
         InstallDir = reg.readString(kInstallDirValue);
+        ShowContactLinks();
         ApplyStoredProxy(reg, IdHTTP1);
     }
     LoadOptions();

@@ -92,6 +92,26 @@ public:
     void HelpContentsExecute();
     void aCloseExecute();
 
+    // The about page, the help links and the links to the makers (window/AboutPage.cpp).
+    QAction* aSendLetter;
+    QAction* aVisitHomeSite;
+    // The product's contact address and home page, shown on the about page.
+    QString ContactEmail;
+    QString HomePage;
+
+    void SetUpAboutPage();
+    void ShowContactLinks();
+    void Label30Click();
+    void Label31Click();
+    void Label32Click();
+    void Label33Click();
+    void Label34Click();
+    void lblProgHintClick();
+    void SpeedButton6Click();
+    void aSendLetterExecute();
+    void aVisitHomeSiteExecute();
+    void SpeedButton5Click();
+
     // ---- Gateway dispatch: the send action, dial-up hang-up ----
     // The one HTTP client; its proxy is the one the options put in force.
     HttpClient IdHTTP1;

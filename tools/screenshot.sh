@@ -6,8 +6,9 @@
 #   tools/screenshot.sh [node] [out.png]
 #
 # node: start (nothing selected, the default), about, new, book, sent, options,
-# options-signature and options-connect (the options page on its second or third tab), help
-# (F1: the help window's contents, which is then the window taken), or any xdotool
+# options-signature and options-connect (the options page on its second or third tab),
+# the about page's tabs about-program, about-licence, about-registration, about-help,
+# help (F1: the help window's contents, which is then the window taken), or any xdotool
 # key names pressed in the tree (e.g. "Down Down"). The picture goes to
 # shots/<node>.png unless a file is given. The window's title is printed, so that the
 # caption can be checked as the window manager sees it. Needs the build in build/.
@@ -26,6 +27,12 @@ done
 case "$node" in
   start) keys="" ;;
   about) keys="Down Up" ;;
+  # Tab goes from the tree to the about page's tab bar, the arrows pick a tab, and
+  # shift+Tab takes the focus back to the tree.
+  about-program) keys="Down Up" ;;
+  about-licence) keys="Down Up Tab Right shift+Tab" ;;
+  about-registration) keys="Down Up Tab Right Right shift+Tab" ;;
+  about-help) keys="Down Up Tab Right Right Right shift+Tab" ;;
   new) keys="Down" ;;
   book) keys="Down Down" ;;
   sent) keys="Down Down Down" ;;

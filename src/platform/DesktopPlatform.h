@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopShell.h"
 #include "platform/HelpWindow.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/PlatformServices.h"
@@ -12,10 +13,11 @@ public:
     // found where HelpSearchDirectories says.
     DesktopPlatform(const QString& applicationTitle, const QString& helpFile);
 
-    PlatformServices services() { return {dialogs_, help_, keyboard_}; }
+    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_}; }
 
 private:
     HelpWindowEngine help_;
     MessageBoxDialogs dialogs_;
     XkbKeyboardLayout keyboard_;
+    DesktopShell shell_;
 };

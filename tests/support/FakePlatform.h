@@ -3,6 +3,7 @@
 #include "platform/PlatformServices.h"
 #include "support/RecordingHelp.h"
 #include "support/RecordingKeyboardLayout.h"
+#include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"
 
 // Test doubles of every platform service, for a window under test.
@@ -10,6 +11,7 @@ struct FakePlatform {
     ScriptedDialogs dialogs;
     RecordingHelp help;
     RecordingKeyboardLayout keyboard;
+    RecordingShell shell;
 
-    PlatformServices services() { return {dialogs, help, keyboard}; }
+    PlatformServices services() { return {dialogs, help, keyboard, shell}; }
 };
