@@ -70,7 +70,8 @@ int child(int argc, char** argv, const char* kind, const QElapsedTimer& clock) {
     if (std::strcmp(kind, "zelvano") == 0) {
         ReportingDialogs dialogs;
         NoHelp help;
-        TFrmMain window(PlatformServices{dialogs, help});
+        CLibraryLocaleFormats locale;
+        TFrmMain window(PlatformServices{dialogs, help, locale});
         waitUntilShown(window);
         report(clock);
         return 0;

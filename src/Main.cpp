@@ -44,7 +44,11 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // -- gateway dispatch
     // -- address book
     // -- message composer
+    SetUpMessageEditor();
+    on(mMsg, &TMemo::Change, &TFrmMain::mMsgChange);
     // -- sent log
+    SetUpSentMessagesPage();
+    on(ListView1, &TReportListView::Change, &TFrmMain::ListView1Change);
     // -- settings
     Guard([this] { FormCreate(); });
 }
@@ -163,6 +167,7 @@ void TFrmMain::TreeViewChange() {
             pcMain->setCurrentWidget(tsSentMsgs);
             setWindowTitle(caption);
             SetStatusBarSent();
+            LoadSentLog();
             break;
         case kOptionsNode:
             pcMain->setCurrentWidget(tsOptions);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HelpWindow.h"
+#include "platform/LocaleFormats.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/PlatformServices.h"
 
@@ -11,9 +12,10 @@ public:
     // found where HelpSearchDirectories says.
     DesktopPlatform(const QString& applicationTitle, const QString& helpFile);
 
-    PlatformServices services() { return {dialogs_, help_}; }
+    PlatformServices services() { return {dialogs_, help_, locale_}; }
 
 private:
     HelpWindowEngine help_;
     MessageBoxDialogs dialogs_;
+    CLibraryLocaleFormats locale_;
 };

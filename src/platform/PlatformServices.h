@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/HelpEngine.h"
+#include "platform/LocaleFormats.h"
 
 // The services of the platform the main window works through. The program passes the
 // real ones (DesktopPlatform), tests pass doubles (tests/support/FakePlatform.h).
@@ -9,4 +10,5 @@
 struct PlatformServices {
     Dialogs& dialogs;
     HelpEngine& help;
+    const LocaleFormats& locale;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PlatformServices.h"
+#include "support/PinnedLocaleFormats.h"
 #include "support/RecordingHelp.h"
 #include "support/ScriptedDialogs.h"
 
@@ -8,6 +9,7 @@
 struct FakePlatform {
     ScriptedDialogs dialogs;
     RecordingHelp help;
+    PinnedLocaleFormats locale;
 
-    PlatformServices services() { return {dialogs, help}; }
+    PlatformServices services() { return {dialogs, help, locale}; }
 };
