@@ -37,6 +37,12 @@ void TReportListView::selectionChanged(const QItemSelection& selected, const QIt
             for (int row = range.top(); row <= range.bottom(); ++row) emit Change(model()->index(row, 0));
 }
 
+// Home and End go to the first and the last row, as in the system's list.
+QModelIndex TReportListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void TReportListView::mouseMoveEvent(QMouseEvent* event) {
     QTableView::mouseMoveEvent(event);
     hoverPosition_ = event->position().toPoint();

@@ -6,7 +6,12 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -14,6 +19,18 @@ constexpr char kEndOfText = '\x1A';  // Ctrl+Z
 
 const char* find(const char* from, const char* to, char c) {
     return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(to - from)));
+}
+
+// A log of a hundred megabytes takes as many small pages, and each first touch of one
+// costs a fault; where the system has huge pages, a fresh buffer asks for them before
+// it is written. Only the part of the buffer that covers whole huge pages can have them.
+void preferHugePages([[maybe_unused]] void* buffer, [[maybe_unused]] std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(kHugePage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
 }
 
 }  // namespace
@@ -25,6 +42,11 @@ SentLogRows::SentLogRows(QByteArray bytes, bool complete) : bytes_(std::move(byt
         end = stop;
         complete = true;
     }
+    // A row per line at most: counting the lines first gives the row list its size at once.
+    std::size_t lineEnds = 0;
+    for (const char* cr = data; (cr = find(cr, end, '\r')); ++cr) ++lineEnds;
+    lines_.reserve(lineEnds + 1);
+    preferHugePages(lines_.data(), lines_.capacity() * sizeof(Line));
     for (const char* line = data; line < end;) {
         const char* cr = find(line, end, '\r');
         if (!cr && !complete) break;
@@ -64,6 +86,7 @@ void ReadSentLog(QIODevice& device, const QString& path, SentLogRows& rows) {
     // One buffer of the file's size; the file may still grow while it is read.
     QByteArray bytes;
     bytes.resize(std::max<qint64>(device.size(), 0));
+    preferHugePages(bytes.data(), static_cast<std::size_t>(bytes.size()));
     qsizetype got = 0;
     for (;;) {
         qint64 read = 0;
