@@ -120,11 +120,11 @@ TEST(SentLogRows, LinesOfAnyLengthAreReadWhole) {
     EXPECT_EQ(rows.Text(1, SentLogRows::Field::Message), message);
     EXPECT_EQ(rows.Text(2, SentLogRows::Field::Message), QStringLiteral("g"));
 
-    // The list's cell holds only the start of it; the whole text is there for the details.
+    // The list's cell and the detail fields show its start, far more than they have room for.
     SentLogModel model;
     model.setRows(std::move(rows));
     EXPECT_EQ(model.data(model.index(1, 2)).toString(), message.left(SentLogModel::kCellLength));
-    EXPECT_EQ(DetailsOf(model.rows(), 1).message, message + QStringLiteral("\r\n"));
+    EXPECT_EQ(DetailsOf(model.rows(), 1).message, message.left(SentRowDetails::kFieldLength) + QStringLiteral("\r\n"));
 }
 
 TEST(SentLogRows, AFailedReadKeepsTheLinesReadBeforeIt) {
