@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QTextBlock>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -22,60 +21,6 @@ QString boxText(QString text) {
 }
 
 }  // namespace
-
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
-    setUndoRedoEnabled(false);  // the box keeps its own single level
-    setTabChangesFocus(true);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    shadow_ = document()->toRawText();
-    connect(document(), &QTextDocument::contentsChanged, this, &TMemo::documentChanged);
-}
-
-QString TMemo::Text() const { return MemoText(*this); }
-
-void TMemo::SetText(const QString& text) {
-    const QString before = shadow_;
-    programChange([&] { setPlainText(boxText(text)); });
-    undoText_.clear();
-    canUndo_ = false;
-    run_ = Edit::Other;
-    if (shadow_ != before) emit Change();
-}
-
-void TMemo::Clear() {
-    programChange([&] { clear(); });
-    undoText_.clear();
-    canUndo_ = false;
-    run_ = Edit::Other;
-}
-
-void TMemo::Undo() {
-    if (!canUndo_) return;
-    const QString restored = undoText_;
-    undoText_ = shadow_;
-    programChange([&] { replaceText(restored); });
-    run_ = Edit::Other;
-    emit Change();
-}
-
-// Replaces only the part that differs, so that the view keeps its place.
-void TMemo::replaceText(const QString& rawText) {
-    const qsizetype common = std::min(shadow_.size(), rawText.size());
-    qsizetype prefix = 0;
-    while (prefix < common && shadow_.at(prefix) == rawText.at(prefix)) ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < common - prefix &&
-           shadow_.at(shadow_.size() - 1 - suffix) == rawText.at(rawText.size() - 1 - suffix))
-        ++suffix;
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.setPosition(static_cast<int>(prefix));
-    cursor.setPosition(static_cast<int>(shadow_.size() - suffix), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    cursor.insertText(rawText.mid(prefix, rawText.size() - prefix - suffix));
-    cursor.endEditBlock();
-    setTextCursor(cursor);
-}
 
 template <typename Handler>
 void TMemo::programChange(Handler&& handler) {
@@ -104,6 +49,65 @@ void TMemo::userEdit(Edit kind, Handler&& handler) {
     } else if (after.position() != before.position() || after.anchor() != before.anchor()) {
         run_ = Edit::Other;  // the caret moved: the next typing is an operation of its own
     }
+}
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setUndoRedoEnabled(false);  // the box keeps its own single level
+    setTabChangesFocus(true);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    shadow_ = document()->toRawText();
+    connect(document(), &QTextDocument::contentsChanged, this, &TMemo::documentChanged);
+}
+
+QString TMemo::Text() const { return MemoText(*this); }
+
+void TMemo::SetText(const QString& text) {
+    const QString before = shadow_;
+    programChange([&] { setPlainText(boxText(text)); });
+    forgetUndo();
+    if (shadow_ != before) emit Change();
+}
+
+void TMemo::Clear() {
+    programChange([&] { clear(); });
+    forgetUndo();
+}
+
+// The program has replaced the text: nothing is left to undo, and what the user does
+// next is an operation of its own, also when a handler of Change did it mid-edit.
+void TMemo::forgetUndo() {
+    undoText_.clear();
+    canUndo_ = false;
+    run_ = Edit::Other;
+    changedInEdit_ = false;
+}
+
+void TMemo::Undo() {
+    if (!canUndo_) return;
+    const QString restored = undoText_;
+    undoText_ = shadow_;
+    programChange([&] { replaceText(restored); });
+    run_ = Edit::Other;
+    emit Change();
+}
+
+// Replaces only the part that differs, so that the view keeps its place.
+void TMemo::replaceText(const QString& rawText) {
+    const qsizetype common = std::min(shadow_.size(), rawText.size());
+    qsizetype prefix = 0;
+    while (prefix < common && shadow_.at(prefix) == rawText.at(prefix)) ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < common - prefix &&
+           shadow_.at(shadow_.size() - 1 - suffix) == rawText.at(rawText.size() - 1 - suffix))
+        ++suffix;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.setPosition(static_cast<int>(prefix));
+    cursor.setPosition(static_cast<int>(shadow_.size() - suffix), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.insertText(rawText.mid(prefix, rawText.size() - prefix - suffix));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
 }
 
 void TMemo::documentChanged() {

@@ -59,6 +59,7 @@ private:
     template <typename Handler>
     void programChange(Handler&& handler);
     void documentChanged();
+    void forgetUndo();
     void replaceText(const QString& rawText);
 
     QString shadow_;    // the document's raw text as of the last change

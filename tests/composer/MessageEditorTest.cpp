@@ -43,7 +43,9 @@ TEST_F(MessageEditorTest, TheGroupHoldsTheToolbarAndTheBox) {
         EXPECT_EQ(buttons[i]->parentWidget(), w.ToolBar1) << i;
         EXPECT_FALSE(buttons[i]->icon().isNull()) << i;
         EXPECT_TRUE(buttons[i]->toolTip().isEmpty()) << i;  // hints are no tooltips
-        if (i > 0) EXPECT_GT(buttons[i]->x(), buttons[i - 1]->x()) << i;
+        if (i > 0) {
+            EXPECT_GT(buttons[i]->x(), buttons[i - 1]->x()) << i;
+        }
     }
     EXPECT_EQ(w.ToolButton2->defaultAction(), w.aClearMsgBox);
     EXPECT_EQ(w.aClearMsgBox->statusTip(), QStringLiteral("Очистить"));

@@ -5,6 +5,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -45,14 +46,18 @@ protected:
         return window->ListView1->visualRect(window->ListView1->model()->index(row, 1)).center();
     }
 
-    // Moves the pointer onto the row, as a user's mouse does, and lets it rest there.
-    void restOn(int row, int milliseconds) {
+    // Moves the pointer onto the row, as a user's mouse does.
+    void moveOnto(int row) {
         QWidget* viewport = window->ListView1->viewport();
         const QPoint at = centreOfRow(row);
         QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &move);
-        const QDeadlineTimer rest(milliseconds);
-        while (!rest.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // Lets the pointer rest until the row is selected, for a few seconds at most.
+    void restUntilSelected(int row) {
+        const QDeadlineTimer patience(3000);
+        while (selectedRow() != row && !patience.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     int selectedRow() const {
@@ -135,16 +140,23 @@ TEST_F(SentMessagesPageTest, TheListAndTheDetailsAreLaidOutAsTheSystemListView) 
 
 TEST_F(SentMessagesPageTest, APointerRestingOnARowSelectsItAndFillsTheFields) {
     writeLog(kLog);
-    TFrmMain& w = open();
-    restOn(1, TReportListView::kHoverTime / 4);
-    EXPECT_EQ(selectedRow(), -1);  // not yet: the pointer has not rested long enough
-    restOn(1, TReportListView::kHoverTime + 200);
+    open();
+    QElapsedTimer resting;
+    resting.start();
+    moveOnto(1);
+    idle();
+    if (resting.elapsed() < TReportListView::kHoverTime) {
+        EXPECT_EQ(selectedRow(), -1);  // not yet: the pointer has not rested long enough
+    }
+    restUntilSelected(1);
+    EXPECT_GE(resting.elapsed(), TReportListView::kHoverTime * 9 / 10);  // a coarse timer is up to 5% early
     EXPECT_EQ(selectedRow(), 1);
     EXPECT_EQ(fields(), (Fields{QStringLiteral("15.11.2002"), QStringLiteral("09:05:12"),
                                 QStringLiteral("Коля (79161234567)\r\nВстречаемся у метро, 50% скидка\r\n"),
                                 QStringLiteral("Встречаемся у метро, 50% скидка\r\n")}));
 
-    restOn(0, TReportListView::kHoverTime + 200);
+    moveOnto(0);
+    restUntilSelected(0);
     EXPECT_EQ(selectedRow(), 0);
     EXPECT_EQ(fields().message, QStringLiteral("Буду в семь\r\n"));
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
