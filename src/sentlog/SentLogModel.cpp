@@ -25,7 +25,9 @@ int SentLogModel::columnCount(const QModelIndex& parent) const {
 
 QVariant SentLogModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-    return rows_.Text(index.row(), kFields[static_cast<std::size_t>(index.column())], kCellLength);
+    // A cell is one line, as the system's list draws it: a LF inside a field shows as a blank.
+    return rows_.Text(index.row(), kFields[static_cast<std::size_t>(index.column())], kCellLength)
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 QVariant SentLogModel::headerData(int section, Qt::Orientation orientation, int role) const {

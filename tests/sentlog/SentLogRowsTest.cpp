@@ -140,15 +140,15 @@ TEST(SentLogRows, AFailedReadKeepsTheLinesReadBeforeIt) {
                                         {QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")}}));
 }
 
-TEST(SentLogModel, ShowsTheRowsInThreeColumnsInFileOrder) {
+TEST(SentLogModel, ShowsTheRowsInThreeColumnsOfOneLineInFileOrder) {
     SentLogModel model;
-    model.setRows(SentLogRows(Cp1251::fromUnicode(QStringLiteral("2%Б (2)%второе\r\n1%только дата\r\n")), true));
+    model.setRows(SentLogRows(Cp1251::fromUnicode(QStringLiteral("2%Б (2)%второе\nсообщение\r\n1%только дата\r\n")), true));
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.columnCount(), 3);
     const QString headers[] = {QStringLiteral("Дата"), QStringLiteral("Телефон"), QStringLiteral("Сообщение")};
     for (int column = 0; column < 3; ++column)
         EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), headers[column]);
-    const QString cells[2][3] = {{QStringLiteral("2"), QStringLiteral("Б (2)"), QStringLiteral("второе")},
+    const QString cells[2][3] = {{QStringLiteral("2"), QStringLiteral("Б (2)"), QStringLiteral("второе сообщение")},
                                  {QStringLiteral("1"), QString(), QString()}};
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 3; ++column)
