@@ -2,7 +2,6 @@
 
 #include "platform/Cp1251Fields.h"
 #include "platform/Fonts.h"
-#include "platform/MemoText.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
 #include "platform/StrToInt.h"
@@ -56,7 +55,11 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // -- gateway dispatch
     // -- address book
     // -- message composer
+    SetUpMessageEditor();
+    on(mMsg, &TMemo::Change, &TFrmMain::mMsgChange);
     // -- sent log
+    SetUpSentMessagesPage();
+    on(ListView1, &TReportListView::Change, &TFrmMain::ListView1Change);
     // -- settings
     aUseProxy = ActionList.Add(QStringLiteral("aUseProxy"), {.caption = checkbUseProxy->text(),
                                                              .execute = [this] { aUseProxyExecute(); }});
@@ -197,7 +200,7 @@ void TFrmMain::TreeViewChange() {
             break;
         case kNewMessageNode:
             pcMain->setCurrentWidget(tsNewSMS);
-            SetStatusBarNewMessage(QString::number(MemoText(*mMsg).size()));
+            SetStatusBarNewMessage(QString::number(mMsg->Text().size()));
             setWindowTitle(caption);
             break;
         case kAddressBookNode:
@@ -209,6 +212,7 @@ void TFrmMain::TreeViewChange() {
             pcMain->setCurrentWidget(tsSentMsgs);
             setWindowTitle(caption);
             SetStatusBarSent();
+            LoadSentLog();
             break;
         case kOptionsNode:
             pcMain->setCurrentWidget(tsOptions);

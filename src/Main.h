@@ -49,7 +49,10 @@
 #include <type_traits>
 
 class QAction;
+class QMenu;
+class QModelIndex;
 class QTreeWidgetItem;
+class SentLogModel;
 
 // The subsystems' forms, each onto its host, set up in this order.
 using TFrmMainForms = SubsystemForms<
@@ -119,8 +122,27 @@ public:
     // ---- Address book: its page, the recipient picker ----
 
     // ---- Message composer: the message editor, signatures ----
+    QAction* aClearMsgBox;
+    QAction* aUndoMsgBox;
+    // The drop-down menu of ToolButton9, empty until the signatures fill it.
+    QMenu* pmSignature;
+
+    void SetUpMessageEditor();
+    void mMsgChange();
+    void aClearMsgBoxExecute();
+    void aUndoMsgBoxUpdate();
+    void aUndoMsgBoxExecute();
 
     // ---- Sent log: its page ----
+    // The rows of ListView1, read from the log file by LoadSentLog.
+    SentLogModel* SentLogList;
+
+    void SetUpSentMessagesPage();
+    // Appends a line for a message just sent: the time stamp, "%", the name, " (", the
+    // number, ")", "%", the message. A failure to write is raised.
+    void AppendSentLog(const QString& name, const QString& number, const QString& message);
+    void LoadSentLog();
+    void ListView1Change(const QModelIndex& item);
 
     // ---- Settings: the options page, the browser button ----
     QAction* aUseProxy;  // the click of checkbUseProxy

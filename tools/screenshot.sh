@@ -9,7 +9,8 @@
 # options-signature and options-connect (the options page on its second or third tab),
 # the about page's tabs about-program, about-licence, about-registration, about-help,
 # help (F1: the help window's contents, which is then the window taken), or any xdotool
-# key names pressed in the tree (e.g. "Down Down"). The picture goes to
+# key names pressed in the tree (e.g. "Down Down"). The install directory holds a short
+# sent log; for "sent" the pointer then rests on its second row, which selects it. The picture goes to
 # shots/<node>.png unless a file is given. The window's title is printed, so that the
 # caption can be checked as the window manager sees it. Needs the build in build/.
 set -euo pipefail
@@ -54,6 +55,9 @@ trap cleanup EXIT
 
 export ZELVANO_REGISTRY_DIR="$tmp/hkcu" ZELVANO_MACHINE_REGISTRY_DIR="$tmp/hklm"
 "$build/src/app/zelvano-setup" "$tmp/install" >/dev/null
+printf '%s\r\n' '14.11.2002 12:36:59%Мама (70000000000)%Буду в семь' \
+  '15.11.2002 09:05:12%Коля (79161234567)%Встречаемся у метро в шесть, не опаздывай: билеты у меня, 50% скидка на второй' \
+  '16.11.2002%Работа (79031112233)%Задерживаюсь' | iconv -f UTF-8 -t CP1251 >"$tmp/install/Data/Sent.log"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
 pids+=($!)
@@ -65,6 +69,10 @@ pids+=($!)
 window="$(timeout 20 xdotool search --sync --onlyvisible --name 'Zelvano' | head -1)"
 xdotool windowfocus --sync "$window"
 for key in $keys; do xdotool key "$key"; sleep 0.2; done
+if [ "$node" = sent ]; then
+  xdotool mousemove --window "$window" 230 46
+  sleep 1
+fi
 sleep 0.5
 if [ "$node" = help ]; then
   window="$(timeout 10 xdotool search --sync --onlyvisible --name 'Справка' | head -1)"

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopShell.h"
 #include "platform/HelpWindow.h"
+#include "platform/LocaleFormats.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/PlatformServices.h"
 #include "platform/XkbKeyboardLayout.h"
@@ -13,11 +14,12 @@ public:
     // found where HelpSearchDirectories says.
     DesktopPlatform(const QString& applicationTitle, const QString& helpFile);
 
-    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_}; }
+    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_}; }
 
 private:
     HelpWindowEngine help_;
     MessageBoxDialogs dialogs_;
     XkbKeyboardLayout keyboard_;
     DesktopShell shell_;
+    CLibraryLocaleFormats locale_;
 };

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/HelpEngine.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/LocaleFormats.h"
 #include "platform/Shell.h"
 
 // The services of the platform the main window works through. The program passes the
@@ -13,4 +14,5 @@ struct PlatformServices {
     HelpEngine& help;
     KeyboardLayout& keyboard;
     Shell& shell;
+    const LocaleFormats& locale;
 };

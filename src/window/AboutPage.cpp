@@ -3,7 +3,6 @@
 
 #include "Main.h"
 #include "platform/Fonts.h"
-#include "platform/MemoText.h"
 #include "settings/ProductSettings.h"
 #include "window/ContactLetters.h"
 
@@ -118,7 +117,7 @@ void TFrmMain::SpeedButton5Click() {
                               .city = eRegCity->text(),
                               .email = eRegEmail->text(),
                               .url = eRegUrl->text(),
-                              .note = MemoText(*mRegDescr),
+                              .note = mRegDescr->Text(),
                               .getNews = cbRegGetNews->isChecked()};
     Services.shell.Open(SignUpLetter(ContactEmail, fields));
 }

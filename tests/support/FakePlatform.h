@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PlatformServices.h"
+#include "support/PinnedLocaleFormats.h"
 #include "support/RecordingHelp.h"
 #include "support/RecordingKeyboardLayout.h"
 #include "support/RecordingShell.h"
@@ -12,6 +13,7 @@ struct FakePlatform {
     RecordingHelp help;
     RecordingKeyboardLayout keyboard;
     RecordingShell shell;
+    PinnedLocaleFormats locale;
 
-    PlatformServices services() { return {dialogs, help, keyboard, shell}; }
+    PlatformServices services() { return {dialogs, help, keyboard, shell, locale}; }
 };
