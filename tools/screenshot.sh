@@ -6,8 +6,10 @@
 #   tools/screenshot.sh [node] [out.png]
 #
 # node: start (nothing selected, the default), about, new, book, sent, options, help
-# (F1: the help window's contents, which is then the window taken), or any xdotool
-# key names pressed in the tree (e.g. "Down Down"). The picture goes to
+# (F1: the help window's contents, which is then the window taken), book-editor (the
+# address book with its editor open for adding), recipients (the recipient menu open),
+# or any xdotool key names pressed in the tree (e.g. "Down Down"). The address book
+# cases start with a few sample entries. The picture goes to
 # shots/<node>.png unless a file is given. The window's title is printed, so that the
 # caption can be checked as the window manager sees it. Needs the build in build/.
 set -euo pipefail
@@ -22,11 +24,15 @@ done
 [ -x "$build/src/app/zelvano" ] || { echo "screenshot: build the program first (cmake --build $build)" >&2; exit 1; }
 
 # The tree has the focus at start, its first node current but not selected.
+clicks=()  # window-relative points clicked after the keys
+seed=""
 case "$node" in
   start) keys="" ;;
   about) keys="Down Up" ;;
   new) keys="Down" ;;
-  book) keys="Down Down" ;;
+  book) keys="Down Down"; seed=1 ;;
+  book-editor) keys="Down Down"; clicks=("187 16"); seed=1 ;;       # sbAddNumber
+  recipients) keys="Down"; clicks=("258 37"); seed=1 ;;           # RxSpeedButton1
   sent) keys="Down Down Down" ;;
   options) keys="Down Down Down Down" ;;
   help) keys="F1" ;;
@@ -43,6 +49,19 @@ trap cleanup EXIT
 
 export ZELVANO_REGISTRY_DIR="$tmp/hkcu" ZELVANO_MACHINE_REGISTRY_DIR="$tmp/hklm"
 "$build/src/app/zelvano-setup" "$tmp/install" >/dev/null
+if [ -n "$seed" ]; then
+  while IFS='|' read -r name phone code; do
+    key="HKCU\\SOFTWARE\\Zelvano\\AddressBook\\$name"
+    "$build/src/app/zelvano-reg" add "$key" /v Phone /t REG_SZ /d "$phone" /f >/dev/null
+    "$build/src/app/zelvano-reg" add "$key" /v Operator /t REG_DWORD /d "$code" /f >/dev/null
+  done <<'ENTRIES'
+Анна Смирнова|79111234567|1
+Борис|79161234567|7
+Tom & Jerry|0501234567|10
+ольга|79031234567|8
+Юрий Петрович|0671234567|12
+ENTRIES
+fi
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
 pids+=($!)
@@ -54,6 +73,11 @@ pids+=($!)
 window="$(timeout 20 xdotool search --sync --onlyvisible --name 'Zelvano' | head -1)"
 xdotool windowfocus --sync "$window"
 for key in $keys; do xdotool key "$key"; sleep 0.2; done
+for point in "${clicks[@]}"; do
+  read -r x y <<<"$point"
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.3
+done
 sleep 0.5
 if [ "$node" = help ]; then
   window="$(timeout 10 xdotool search --sync --onlyvisible --name 'Справка' | head -1)"
