@@ -54,8 +54,10 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     on(cbOperator, &QComboBox::activated, &TFrmMain::cbOperatorChange);
     on(ListView3->selectionModel(), &QItemSelectionModel::selectionChanged, &TFrmMain::ListView3SelectionChanged);
     on(ListView3->header(), &QHeaderView::sectionClicked, &TFrmMain::ListView3ColumnClick);
+    SetUpRecipientPicker();
     on(RxSpeedButton1, &QToolButton::clicked, &TFrmMain::RxSpeedButton1Click);
     on(pmNumbers, &QMenu::aboutToShow, &TFrmMain::pmNumbersPopup);
+    on(pmNumbers, &QMenu::triggered, &TFrmMain::pmNumbersItemClick);
     // -- message composer
     // -- sent log
     // -- settings

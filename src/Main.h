@@ -128,8 +128,11 @@ public:
     void ListView3SelectItem(QTreeWidgetItem* Item, bool Selected);
     void ListView3ColumnClick(int Column);
     int ListView3Compare(const QTreeWidgetItem* Item1, const QTreeWidgetItem* Item2) const;
+    void SetUpRecipientPicker();
     void RxSpeedButton1Click();
     void pmNumbersPopup();
+    // Runs the handler of the chosen item: SendAuthorClick, pmNumbersClick or AddNewNumberClick.
+    void pmNumbersItemClick(const QAction* item);
     void pmNumbersClick(const QAction* Sender);
     void SendAuthorClick();
     void AddNewNumberClick();

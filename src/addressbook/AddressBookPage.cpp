@@ -8,7 +8,6 @@
 #include "addressbook/UnitConsts.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QSignalBlocker>
 
 namespace {
@@ -18,7 +17,6 @@ constexpr int kAddEntryPicture = 35;
 constexpr int kDeleteEntryPicture = 36;
 constexpr int kEditEntryPicture = 37;
 constexpr int kApplyEntryPicture = 38;
-constexpr int kChooseRecipientPicture = 39;
 constexpr int kNumberFormatsPicture = 45;
 
 // The help topic on telephone number formats.
@@ -68,10 +66,6 @@ void TFrmMain::SetUpAddressBook() {
     cbCity->setCurrentIndex(-1);
 
     SetUpReportList(ListView3, {90, 90, 68, 80});
-
-    RxSpeedButton1->setIcon(ImageList.icon(kChooseRecipientPicture));
-    pmNumbers = new QMenu(this);
-    pmNumbers->addAction(QStringLiteral("группы"));  // replaced at the first opening
 }
 
 void TFrmMain::tsAddressBookShow() {

@@ -3,6 +3,7 @@
 
 #include "Main.h"
 #include "addressbook/AddressBookStore.h"
+#include "addressbook/PopupMenu.h"
 #include "addressbook/RecipientKind.h"
 #include "addressbook/UnitConsts.h"
 
@@ -11,14 +12,23 @@
 
 namespace {
 
+constexpr int kChooseRecipientPicture = 39;
+
 const QString kDevelopers = QStringLiteral("Разработчикам");
 // As long as the developers' number, which is never shown.
 const QString kHiddenNumber = QStringLiteral("***********");
 
-// A menu caption that shows the text as it is: "&" would otherwise mark an access key.
-QString captionShowing(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+// The object names of the menu's two fixed items; an entry's item holds its name as data.
+const QString kSendAuthorItem = QStringLiteral("SendAuthor");
+const QString kAddNewNumberItem = QStringLiteral("AddNewNumber");
 
 }  // namespace
+
+void TFrmMain::SetUpRecipientPicker() {
+    RxSpeedButton1->setIcon(ImageList.icon(kChooseRecipientPicture));
+    pmNumbers = NewPopupMenu(this);
+    pmNumbers->addAction(QStringLiteral("группы"));  // replaced at the first opening
+}
 
 void TFrmMain::RxSpeedButton1Click() {
     pmNumbers->popup(RxSpeedButton1->mapToGlobal(QPoint(0, RxSpeedButton1->height())));
@@ -26,20 +36,23 @@ void TFrmMain::RxSpeedButton1Click() {
 
 void TFrmMain::pmNumbersPopup() {
     const QStringList names = AddressBookNames();
-    pmNumbers->clear();
-    QAction* developers = pmNumbers->addAction(kDevelopers);
-    developers->setStatusTip(kDevelopers);
-    on(developers, &QAction::triggered, &TFrmMain::SendAuthorClick);
+    PopupMenuItems items(*pmNumbers);
+    items.add({.caption = kDevelopers, .hint = kDevelopers, .objectName = kSendAuthorItem});
     if (!names.isEmpty()) {
-        pmNumbers->addSeparator();
-        for (const QString& name : names) {
-            QAction* item = pmNumbers->addAction(captionShowing(name));
-            item->setData(name);
-            on(item, &QAction::triggered, [this, item] { pmNumbersClick(item); });
-        }
+        items.addSeparator();
+        for (const QString& name : names) items.add({.caption = name, .data = name});
     }
-    pmNumbers->addSeparator();
-    on(pmNumbers->addAction(QStringLiteral("Добавить номер...")), &QAction::triggered, &TFrmMain::AddNewNumberClick);
+    items.addSeparator();
+    items.add({.caption = QStringLiteral("Добавить номер..."), .objectName = kAddNewNumberItem});
+}
+
+void TFrmMain::pmNumbersItemClick(const QAction* item) {
+    if (item->objectName() == kSendAuthorItem)
+        SendAuthorClick();
+    else if (item->objectName() == kAddNewNumberItem)
+        AddNewNumberClick();
+    else if (item->data().isValid())
+        pmNumbersClick(item);
 }
 
 void TFrmMain::pmNumbersClick(const QAction* Sender) {

@@ -79,6 +79,29 @@ TEST_F(RecipientPickerTest, TheMenuListsTheNamesInTheOrderOfTheAddressBookList) 
                                         QStringLiteral("МТС (Санкт-Петербург)")}));
 }
 
+TEST_F(RecipientPickerTest, TheMenuIsRebuiltFromTheBookAtEveryOpening) {
+    TFrmMain& w = start();
+    select(QStringLiteral("Написать новое"));
+    EXPECT_EQ(openRecipientMenu(), (QStringList{kDevelopers, QStringLiteral("-"), kAddNumber}));
+    w.pmNumbers->hide();
+
+    // The item that was "Добавить номер..." now stands for an entry, and does its job.
+    putEntry(QStringLiteral("Анна"), QStringLiteral("79160000002"), 7);
+    putEntry(QStringLiteral("Борис"), QStringLiteral("79160000003"), 7);
+    EXPECT_EQ(openRecipientMenu(), (QStringList{kDevelopers, QStringLiteral("-"), QStringLiteral("Анна"),
+                                                QStringLiteral("Борис"), QStringLiteral("-"), kAddNumber}));
+    chooseFromMenu(QStringLiteral("Анна"));
+    EXPECT_EQ(w.pcMain->currentWidget(), w.tsNewSMS);
+    EXPECT_EQ(recipient().value(0), QStringLiteral("Анна"));
+
+    Registry().deleteKey(AddressBookEntryKey(QStringLiteral("Анна")));
+    EXPECT_EQ(openRecipientMenu(),
+              (QStringList{kDevelopers, QStringLiteral("-"), QStringLiteral("Борис"), QStringLiteral("-"), kAddNumber}));
+    chooseFromMenu(kAddNumber);
+    EXPECT_EQ(w.pcMain->currentWidget(), w.tsAddressBook);
+    EXPECT_EQ(recipient().value(0), QStringLiteral("Анна"));  // the fields keep the last choice
+}
+
 TEST_F(RecipientPickerTest, TheDevelopersEntryHidesItsNumberAndAnEntryReplacesIt) {
     putEntry(QStringLiteral("Анна"), QStringLiteral("79160000002"), 6);
     TFrmMain& w = start();
