@@ -26,6 +26,9 @@ TEST(SortKeyCompare, OrdersByUnsignedCodePageBytesFoldingOnlyLatinLetters) {
         {QStringLiteral("7921"), QStringLiteral("79210"), -1},             // a beginning comes first
         {QStringLiteral("79210"), QStringLiteral("7921"), 1},
         {QStringLiteral("7921"), QStringLiteral("7812345"), 1},            // text, not number, order
+        {QStringLiteral("€"), QStringLiteral("Ё"), -1},                    // € is 0x88
+        {QStringLiteral("a😀"), QStringLiteral("A?"), 0},                  // outside the code page: "?"
+        {QStringLiteral("😀z"), QStringLiteral("?Z"), 0},
         {QString(), QStringLiteral("0"), -1},
         {QString(), QString(), 0},
         {QStringLiteral("Москва"), QStringLiteral("Москва"), 0},
