@@ -99,6 +99,31 @@ TEST_F(AddressBookPageTest, AnEmptyBookShowsNothingAndCountsNone) {
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
 
+// The page refills when it becomes the shown page; a move between the book's nodes
+// lays the status bar out again and leaves it blank.
+TEST_F(AddressBookPageTest, OnlyShowingThePageRefillsIt) {
+    Registry groups;
+    ASSERT_TRUE(groups.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\Groups"), true));
+    groups.writeString(QStringLiteral("12"), QStringLiteral("Друзья"));
+    putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
+    TFrmMain& w = start();
+
+    select(QStringLiteral("Друзья"));  // the first node selected after start
+    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 1"), QString()}));
+    clickRow(QStringLiteral("Анна"));
+    putEntry(QStringLiteral("Борис"), QStringLiteral("79110000002"), 1);
+
+    select(QStringLiteral("Записная книжка"));
+    EXPECT_EQ(panelTexts(), (QStringList{QString(), QString()}));
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("Анна")});
+    EXPECT_EQ(w.ListView3->selectedItems().size(), 1);
+
+    select(QStringLiteral("Отправленные"));
+    select(QStringLiteral("Друзья"));
+    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 2"), QString()}));
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("Анна"), QStringLiteral("Борис")}));
+}
+
 TEST_F(AddressBookPageTest, AddingKeepsTheNameAsTypedAndTrimsTheNumber) {
     TFrmMain& w = openBook();
     click(w.sbAddNumber);
