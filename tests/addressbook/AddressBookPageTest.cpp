@@ -388,6 +388,29 @@ TEST_F(AddressBookPageTest, DeletingTheEntryOpenInTheEditorLeavesTheEditorAsItWa
     EXPECT_EQ(storedEntries(), (QStringList{QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79110000002/2")}));
 }
 
+TEST_F(AddressBookPageTest, AnEntryThatCannotBeReadStopsTheListAndCanStillBeDeleted) {
+    putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
+    putEntry(QStringLiteral("Вера"), QStringLiteral("79110000003"), 1);
+    {
+        Registry broken;  // no Operator
+        ASSERT_TRUE(broken.openKey(AddressBookEntryKey(QStringLiteral("Борис")), true));
+        broken.writeString(kPhoneValue, QStringLiteral("79110000002"));
+    }
+    TFrmMain& w = openBook();
+    const QString failure = QStringLiteral("Invalid data type for 'Operator'");
+    EXPECT_EQ(platform.dialogs.errors, QStringList{failure});
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Анна|79110000001|МТС|Санкт-Петербург"), QStringLiteral("Борис|||")}));
+    EXPECT_EQ(panelTexts(), (QStringList{QString(), QString()}));  // no count
+
+    clickRow(QStringLiteral("Борис"));
+    EXPECT_EQ(platform.dialogs.errors, (QStringList{failure, failure}));
+    EXPECT_TRUE(w.sbDelNumber->isEnabled());
+    platform.dialogs.answer(ModalResult::Yes);
+    click(w.sbDelNumber);
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("Анна"), QStringLiteral("Вера")}));
+    EXPECT_EQ(panelTexts().value(0), QStringLiteral("Адресатов - 2"));
+}
+
 TEST_F(AddressBookPageTest, ANameTheStoreRefusesIsExplainedAndTheEditorKeepsIt) {
     const QString names[] = {QStringLiteral("Иван\\Пётр"), QString(256, QLatin1Char('x'))};
     TFrmMain& w = openBook();
