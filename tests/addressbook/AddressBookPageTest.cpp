@@ -36,10 +36,21 @@ TEST_F(AddressBookPageTest, ControlsStandWhereTheFormPutsThem) {
         {w.RxSpeedButton3, {307, 2, 22, 21}}, {w.eName, {8, 20, 133, 21}},         {w.eNum, {148, 20, 89, 21}},
         {w.cbOperator, {8, 56, 133, 21}},     {w.cbCity, {148, 56, 89, 21}},       {w.Panel9, {240, 16, 85, 29}},
         {w.sbAssignEdit, {2, 2, 81, 25}},     {w.Panel10, {240, 48, 85, 29}},      {w.sbCancelEdit, {2, 2, 81, 25}},
-        {w.Label15, {10, 4, 60, 13}},         {w.Label16, {150, 4, 70, 13}},       {w.Label18, {10, 41, 70, 13}},
-        {w.Label17, {150, 41, 60, 13}},
     };
     for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->objectName().toStdString();
+    struct Label {
+        QLabel* label;
+        QPoint at;
+        QString text;
+    };
+    const Label labels[] = {{w.Label15, {10, 4}, QStringLiteral("Имя")},
+                            {w.Label16, {150, 4}, QStringLiteral("Телефон")},
+                            {w.Label18, {10, 41}, QStringLiteral("Оператор")},
+                            {w.Label17, {150, 41}, QStringLiteral("Город")}};
+    for (const Label& l : labels) {
+        EXPECT_EQ(l.label->pos(), l.at) << l.text.toStdString();
+        EXPECT_EQ(l.label->text(), l.text);
+    }
 
     // Toolbar, editor and list stack from the top inside the page's panel.
     EXPECT_EQ(w.pAddressBook->geometry(), w.tsAddressBook->rect());
