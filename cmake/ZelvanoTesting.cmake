@@ -15,11 +15,13 @@ function(zelvano_add_test name)
     target_link_libraries(${name} PRIVATE zelvano_core zelvano_test_support)
   endif()
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBS})
+  # One value per property: a list here would be split into property names and
+  # silently drop the time limit that stops a test waiting on a modal dialog.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       LABELS "${ARG_LABEL}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+      ENVIRONMENT QT_QPA_PLATFORM=offscreen
       TIMEOUT 120)
 endfunction()
