@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "composer/BuiltInSignatures.h"
 #include "platform/Cp1251Fields.h"
 #include "platform/Fonts.h"
 #include "platform/MemoText.h"
@@ -45,6 +46,21 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // -- gateway dispatch
     // -- address book
     // -- message composer
+    for (const auto& [button, picture] : {std::pair{sbAddFromSignatureList, 50}, std::pair{sbEditFromSignatureList, 51},
+                                          std::pair{sbDelFromSignatureList, 52}, std::pair{sbAccept, 53},
+                                          std::pair{sbCancelEditSignature, 54}})
+        button->setIcon(ImageList.icon(picture));
+    lbSignature->addItems(BuiltInSignatures());  // kept when the file cannot be loaded
+    on(sbAddFromSignatureList, &QToolButton::clicked, &TFrmMain::sbAddFromSignatureListClick);
+    on(sbEditFromSignatureList, &QToolButton::clicked, &TFrmMain::sbEditFromSignatureListClick);
+    on(lbSignature, &QListWidget::itemDoubleClicked, &TFrmMain::sbEditFromSignatureListClick);
+    on(sbDelFromSignatureList, &QToolButton::clicked, &TFrmMain::sbDelFromSignatureListClick);
+    on(eNewSignature, &QLineEdit::textChanged, &TFrmMain::eNewSignatureChange);
+    on(sbAccept, &QToolButton::clicked, &TFrmMain::sbAcceptClick);
+    on(sbCancelEditSignature, &QToolButton::clicked, &TFrmMain::sbCancelEditSignatureClick);
+    // The user's changes of the selection; the program's own are made with the list's
+    // signals blocked.
+    on(lbSignature, &QListWidget::itemSelectionChanged, &TFrmMain::lbSignatureClick);
     // -- sent log
     // -- settings
     aUseProxy = ActionList.Add(QStringLiteral("aUseProxy"), {.caption = checkbUseProxy->text(),
@@ -103,6 +119,7 @@ void TFrmMain::FormCreate() {
         ApplyStoredProxy(reg, IdHTTP1);
     }
     LoadOptions();
+    LoadSignatures();
 }
 
 // Showing the window builds the tree, then applies the keyboard-layout option.

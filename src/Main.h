@@ -27,6 +27,7 @@
 // - Start-up: FormCreate and FormShow run their steps in the order their comments
 //   give; a new step is a call at its place there.
 
+#include "composer/SignatureFile.h"
 #include "dispatch/HttpClient.h"
 #include "platform/ActionList.h"
 #include "platform/EventGuard.h"
@@ -40,6 +41,7 @@
 #include "ui_NewMessagePage.h"
 #include "ui_OptionsPage.h"
 #include "ui_SentMessagesPage.h"
+#include "ui_SignaturesTab.h"
 
 #include <QString>
 #include <QWidget>
@@ -55,6 +57,7 @@ class QTreeWidgetItem;
 using TFrmMainForms = SubsystemForms<
     Form<Ui::NewMessagePage, &Ui::TFrmMain::tsNewSMS>,        // message composer: new message
     Form<Ui::OptionsPage, &Ui::TFrmMain::tsOptions>,          // settings: options
+    Form<Ui::SignaturesTab, &Ui::OptionsPage::tsSignature>,   // message composer: signatures
     Form<Ui::AddressBookPage, &Ui::TFrmMain::tsAddressBook>,  // address book
     Form<Ui::AboutPage, &Ui::TFrmMain::tsAbout>,              // main window: about, help, contacts
     Form<Ui::SentMessagesPage, &Ui::TFrmMain::tsSentMsgs>,    // sent log
@@ -99,6 +102,18 @@ public:
     // ---- Address book: its page, the recipient picker ----
 
     // ---- Message composer: the message editor, signatures ----
+    // The signature file the list box lbSignature is loaded from and saved to.
+    SignatureFile SignaturesFile;
+
+    void LoadSignatures();
+    void SaveSignatures();
+    void sbAddFromSignatureListClick();
+    void sbEditFromSignatureListClick();
+    void sbDelFromSignatureListClick();
+    void eNewSignatureChange();
+    void sbAcceptClick();
+    void sbCancelEditSignatureClick();
+    void lbSignatureClick();
 
     // ---- Sent log: its page ----
 
