@@ -6,7 +6,8 @@
 #   tools/screenshot.sh [node] [out.png]
 #
 # node: start (nothing selected, the default), about, new, book, sent, options,
-# options-signature and options-connect (the options page on its second or third tab), help
+# options-signature and options-connect (the options page on its second or third tab),
+# options-signature-add (the second tab with a phrase being added), help
 # (F1: the help window's contents, which is then the window taken), or any xdotool
 # key names pressed in the tree (e.g. "Down Down"). The picture goes to
 # shots/<node>.png unless a file is given. The window's title is printed, so that the
@@ -33,6 +34,8 @@ case "$node" in
   # Tab takes the focus from the tree to the options page's tab bar.
   options-signature) keys="Down Down Down Down Tab ctrl+Tab" ;;
   options-connect) keys="Down Down Down Down Tab ctrl+Tab ctrl+Tab" ;;
+  # A second Tab reaches the Add button; Space presses it and the field takes the keys.
+  options-signature-add) keys="Down Down Down Down Tab ctrl+Tab Tab space shift+b y e comma" ;;
   help) keys="F1" ;;
   *) keys="$node" ;;
 esac

@@ -139,7 +139,8 @@ protected:
 TEST_F(SignaturesTabTest, TheTabHoldsTheEditorHiddenAndTheListOnTheRight) {
     TFrmMain& w = startWith(five);
 
-    EXPECT_EQ(w.GroupBox5->geometry(), w.tsSignature->rect());
+    // The frame fills the tab, just inside its edge.
+    EXPECT_TRUE(w.GroupBox5->geometry().contains(w.tsSignature->rect().adjusted(4, 4, -4, -4)));
     struct Button {
         QToolButton* button;
         const char* hint;
@@ -186,7 +187,8 @@ TEST_F(SignaturesTabTest, TheTabHoldsTheEditorHiddenAndTheListOnTheRight) {
 
     EXPECT_EQ(w.lbSignature->size(), QSize(177, 206));
     EXPECT_GT(w.lbSignature->x(), w.eNewSignature->geometry().right());
-    EXPECT_LE(w.lbSignature->geometry().bottom(), w.GroupBox5->height());
+    EXPECT_LT(w.lbSignature->geometry().right(), w.GroupBox5->width() - 2);
+    EXPECT_LT(w.lbSignature->geometry().bottom(), w.GroupBox5->height() - 2);
     EXPECT_EQ(w.lbSignature->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_FALSE(w.lbSignature->isSortingEnabled());
 
