@@ -11,8 +11,8 @@
 // to the bare window (targets: at most 1.5 for time and memory).
 
 #include "Main.h"
+#include "support/BenchPlatform.h"
 #include "platform/Registry.h"
-#include "platform/XkbKeyboardLayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,23 +30,8 @@
 
 namespace {
 
-// Any dialog would mean the start did not go as measured: say so and go on.
-class ReportingDialogs : public Dialogs {
-public:
-    ModalResult MessageDlg(const QString& text, MsgDlgType, MsgDlgButtons, int) override {
-        std::fprintf(stderr, "startup_bench: unexpected dialog: %s\n", qPrintable(text));
-        return ModalResult::OK;
-    }
-    void ErrorBox(const QString& text) override {
-        std::fprintf(stderr, "startup_bench: unexpected error box: %s\n", qPrintable(text));
-    }
-};
 
-class NoHelp : public HelpEngine {
-public:
-    void ShowContents() override {}
-    void ShowTopic(int) override {}
-};
+
 
 long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -69,10 +54,8 @@ void report(const QElapsedTimer& clock) {
 int child(int argc, char** argv, const char* kind, const QElapsedTimer& clock) {
     QApplication app(argc, argv);
     if (std::strcmp(kind, "zelvano") == 0) {
-        ReportingDialogs dialogs;
-        NoHelp help;
-        XkbKeyboardLayout keyboard;
-        TFrmMain window(PlatformServices{dialogs, help, keyboard});
+        BenchPlatform platform("startup_bench");
+        TFrmMain window(platform.services());
         waitUntilShown(window);
         report(clock);
         return 0;

@@ -3,7 +3,6 @@
 #include "composer/BuiltInSignatures.h"
 #include "platform/Cp1251Fields.h"
 #include "platform/Fonts.h"
-#include "platform/MemoText.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
 #include "platform/StrToInt.h"
@@ -43,9 +42,22 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // them (setting the option boxes runs their click handlers). One block per subsystem.
     // -- main window
     on(TreeView, &QTreeWidget::itemSelectionChanged, &TFrmMain::TreeViewChange);
+    on(Label30, &ClickLabel::clicked, &TFrmMain::Label30Click);
+    on(Label31, &ClickLabel::clicked, &TFrmMain::Label31Click);
+    on(Label32, &ClickLabel::clicked, &TFrmMain::Label32Click);
+    on(Label33, &ClickLabel::clicked, &TFrmMain::Label33Click);
+    on(Label34, &ClickLabel::clicked, &TFrmMain::Label34Click);
+    on(lblProgHint, &ClickLabel::clicked, &TFrmMain::lblProgHintClick);
+    on(SpeedButton6, &QToolButton::clicked, &TFrmMain::SpeedButton6Click);
+    on(Label6, &ClickLabel::clicked, &TFrmMain::aSendLetterExecute);
+    on(Image1, &ClickLabel::clicked, &TFrmMain::aVisitHomeSiteExecute);
+    on(Label3, &ClickLabel::clicked, &TFrmMain::aVisitHomeSiteExecute);
+    on(SpeedButton5, &QToolButton::clicked, &TFrmMain::SpeedButton5Click);
     // -- gateway dispatch
     // -- address book
     // -- message composer
+    SetUpMessageEditor();
+    on(mMsg, &TMemo::Change, &TFrmMain::mMsgChange);
     for (const auto& [button, picture] : {std::pair{sbAddFromSignatureList, 50}, std::pair{sbEditFromSignatureList, 51},
                                           std::pair{sbDelFromSignatureList, 52}, std::pair{sbAccept, 53},
                                           std::pair{sbCancelEditSignature, 54}})
@@ -62,6 +74,8 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // signals blocked.
     on(lbSignature, &QListWidget::itemSelectionChanged, &TFrmMain::lbSignatureClick);
     // -- sent log
+    SetUpSentMessagesPage();
+    on(ListView1, &TReportListView::Change, &TFrmMain::ListView1Change);
     // -- settings
     aUseProxy = ActionList.Add(QStringLiteral("aUseProxy"), {.caption = checkbUseProxy->text(),
                                                              .execute = [this] { aUseProxyExecute(); }});
@@ -96,6 +110,8 @@ void TFrmMain::SetUpWindow() {
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     TreeView->setPalette(palette);
+
+    SetUpAboutPage();
 }
 
 void TFrmMain::SetUpActions() {
@@ -106,16 +122,32 @@ void TFrmMain::SetUpActions() {
     aClose = ActionList.Add(QStringLiteral("aClose"), {.caption = QStringLiteral("Закрыть"),
                                                        .shortcut = QKeySequence(Qt::Key_F10),
                                                        .execute = [this] { aCloseExecute(); }});
+    // The links to the makers, on no button: the about page's labels run them.
+    aSendLetter = ActionList.Add(QStringLiteral("aSendLetter"), {.caption = QStringLiteral("Поругать разработчиков"),
+                                                                 .hint = QStringLiteral("Поругать разработчиков"),
+                                                                 .icon = ImageList.icon(2),
+                                                                 .execute = [this] { aSendLetterExecute(); }});
+    aVisitHomeSite = ActionList.Add(QStringLiteral("aVisitHomeSite"),
+                                    {.caption = QStringLiteral("Домашняя страница продукта"),
+                                     .hint = QStringLiteral("Домашняя страница продукта"),
+                                     .icon = ImageList.icon(3),
+                                     .execute = [this] { aVisitHomeSiteExecute(); }});
+    for (QAction* action : {aSendLetter, aVisitHomeSite}) action->setProperty("Category", QStringLiteral("Info"));
 }
 
 // Creation reads, in this order: the version label of the about page; the install
 // directory and the stored proxy, in one opening of the settings key; the option
-// boxes; the signature list. A failure ends it at that step.
+// boxes; the signature list. A failure ends it at that step. The contact links show
+// the built-in addresses at once and those of the install directory's product file
+// as soon as the directory is known (a refused file is reported, and start goes on).
 void TFrmMain::FormCreate() {
+    lblVersion->setText(QStringLiteral("Версия 1.3.7 b"));
+    ShowContactLinks();
     {
         Registry reg(RootKey::CurrentUser);
         reg.openKey(kSettingsKey, true);  // when it cannot be opened, every value reads as absent
         InstallDir = reg.readString(kInstallDirValue);
+        ShowContactLinks();
         ApplyStoredProxy(reg, IdHTTP1);
     }
     LoadOptions();
@@ -185,7 +217,7 @@ void TFrmMain::TreeViewChange() {
             break;
         case kNewMessageNode:
             pcMain->setCurrentWidget(tsNewSMS);
-            SetStatusBarNewMessage(QString::number(MemoText(*mMsg).size()));
+            SetStatusBarNewMessage(QString::number(mMsg->Text().size()));
             setWindowTitle(caption);
             break;
         case kAddressBookNode:
@@ -197,6 +229,7 @@ void TFrmMain::TreeViewChange() {
             pcMain->setCurrentWidget(tsSentMsgs);
             setWindowTitle(caption);
             SetStatusBarSent();
+            LoadSentLog();
             break;
         case kOptionsNode:
             pcMain->setCurrentWidget(tsOptions);

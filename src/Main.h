@@ -51,7 +51,10 @@
 #include <type_traits>
 
 class QAction;
+class QMenu;
+class QModelIndex;
 class QTreeWidgetItem;
+class SentLogModel;
 
 // The subsystems' forms, each onto its host, set up in this order.
 using TFrmMainForms = SubsystemForms<
@@ -95,6 +98,26 @@ public:
     void HelpContentsExecute();
     void aCloseExecute();
 
+    // The about page, the help links and the links to the makers (window/AboutPage.cpp).
+    QAction* aSendLetter;
+    QAction* aVisitHomeSite;
+    // The product's contact address and home page, shown on the about page.
+    QString ContactEmail;
+    QString HomePage;
+
+    void SetUpAboutPage();
+    void ShowContactLinks();
+    void Label30Click();
+    void Label31Click();
+    void Label32Click();
+    void Label33Click();
+    void Label34Click();
+    void lblProgHintClick();
+    void SpeedButton6Click();
+    void aSendLetterExecute();
+    void aVisitHomeSiteExecute();
+    void SpeedButton5Click();
+
     // ---- Gateway dispatch: the send action, dial-up hang-up ----
     // The one HTTP client; its proxy is the one the options put in force.
     HttpClient IdHTTP1;
@@ -102,6 +125,17 @@ public:
     // ---- Address book: its page, the recipient picker ----
 
     // ---- Message composer: the message editor, signatures ----
+    QAction* aClearMsgBox;
+    QAction* aUndoMsgBox;
+    // The drop-down menu of ToolButton9, empty until the signatures fill it.
+    QMenu* pmSignature;
+
+    void SetUpMessageEditor();
+    void mMsgChange();
+    void aClearMsgBoxExecute();
+    void aUndoMsgBoxUpdate();
+    void aUndoMsgBoxExecute();
+
     // The signature file the list box lbSignature is loaded from and saved to.
     SignatureFile SignaturesFile;
 
@@ -116,6 +150,15 @@ public:
     void lbSignatureClick();
 
     // ---- Sent log: its page ----
+    // The rows of ListView1, read from the log file by LoadSentLog.
+    SentLogModel* SentLogList;
+
+    void SetUpSentMessagesPage();
+    // Appends a line for a message just sent: the time stamp, "%", the name, " (", the
+    // number, ")", "%", the message. A failure to write is raised.
+    void AppendSentLog(const QString& name, const QString& number, const QString& message);
+    void LoadSentLog();
+    void ListView1Change(const QModelIndex& item);
 
     // ---- Settings: the options page, the browser button ----
     QAction* aUseProxy;  // the click of checkbUseProxy

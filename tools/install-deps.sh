@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils xdotool imagemagick curl
+  fonts-liberation2
 )
 
 missing=()

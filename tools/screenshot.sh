@@ -7,9 +7,11 @@
 #
 # node: start (nothing selected, the default), about, new, book, sent, options,
 # options-signature and options-connect (the options page on its second or third tab),
-# options-signature-add (the second tab with a phrase being added), help
-# (F1: the help window's contents, which is then the window taken), or any xdotool
-# key names pressed in the tree (e.g. "Down Down"). The picture goes to
+# options-signature-add (the second tab with a phrase being added),
+# the about page's tabs about-program, about-licence, about-registration, about-help,
+# help (F1: the help window's contents, which is then the window taken), or any xdotool
+# key names pressed in the tree (e.g. "Down Down"). The install directory holds a short
+# sent log; for "sent" the pointer then rests on its second row, which selects it. The picture goes to
 # shots/<node>.png unless a file is given. The window's title is printed, so that the
 # caption can be checked as the window manager sees it. Needs the build in build/.
 set -euo pipefail
@@ -27,6 +29,12 @@ done
 case "$node" in
   start) keys="" ;;
   about) keys="Down Up" ;;
+  # Tab goes from the tree to the about page's tab bar, the arrows pick a tab, and
+  # shift+Tab takes the focus back to the tree.
+  about-program) keys="Down Up" ;;
+  about-licence) keys="Down Up Tab Right shift+Tab" ;;
+  about-registration) keys="Down Up Tab Right Right shift+Tab" ;;
+  about-help) keys="Down Up Tab Right Right Right shift+Tab" ;;
   new) keys="Down" ;;
   book) keys="Down Down" ;;
   sent) keys="Down Down Down" ;;
@@ -50,6 +58,9 @@ trap cleanup EXIT
 
 export ZELVANO_REGISTRY_DIR="$tmp/hkcu" ZELVANO_MACHINE_REGISTRY_DIR="$tmp/hklm"
 "$build/src/app/zelvano-setup" "$tmp/install" >/dev/null
+printf '%s\r\n' '14.11.2002 12:36:59%Мама (70000000000)%Буду в семь' \
+  '15.11.2002 09:05:12%Коля (79161234567)%Встречаемся у метро в шесть, не опаздывай: билеты у меня, 50% скидка на второй' \
+  '16.11.2002%Работа (79031112233)%Задерживаюсь' | iconv -f UTF-8 -t CP1251 >"$tmp/install/Data/Sent.log"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
 pids+=($!)
@@ -61,6 +72,10 @@ pids+=($!)
 window="$(timeout 20 xdotool search --sync --onlyvisible --name 'Zelvano' | head -1)"
 xdotool windowfocus --sync "$window"
 for key in $keys; do xdotool key "$key"; sleep 0.2; done
+if [ "$node" = sent ]; then
+  xdotool mousemove --window "$window" 230 46
+  sleep 1
+fi
 sleep 0.5
 if [ "$node" = help ]; then
   window="$(timeout 10 xdotool search --sync --onlyvisible --name 'Справка' | head -1)"

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/DesktopShell.h"
 #include "platform/HelpWindow.h"
+#include "platform/LocaleFormats.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/PlatformServices.h"
 #include "platform/XkbKeyboardLayout.h"
@@ -12,10 +14,12 @@ public:
     // found where HelpSearchDirectories says.
     DesktopPlatform(const QString& applicationTitle, const QString& helpFile);
 
-    PlatformServices services() { return {dialogs_, help_, keyboard_}; }
+    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_}; }
 
 private:
     HelpWindowEngine help_;
     MessageBoxDialogs dialogs_;
     XkbKeyboardLayout keyboard_;
+    DesktopShell shell_;
+    CLibraryLocaleFormats locale_;
 };

@@ -3,5 +3,10 @@
 #include <QPlainTextEdit>
 
 QString MemoText(const QPlainTextEdit& memo) {
-    return memo.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // The raw text keeps what the box holds (a no-break space stays one); its breaks
+    // between paragraphs and inside them become CR LF.
+    QString text = memo.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return text;
 }

@@ -3,6 +3,8 @@
 #include "platform/Dialogs.h"
 #include "platform/HelpEngine.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/LocaleFormats.h"
+#include "platform/Shell.h"
 
 // The services of the platform the main window works through. The program passes the
 // real ones (DesktopPlatform), tests pass doubles (tests/support/FakePlatform.h).
@@ -11,4 +13,6 @@ struct PlatformServices {
     Dialogs& dialogs;
     HelpEngine& help;
     KeyboardLayout& keyboard;
+    Shell& shell;
+    const LocaleFormats& locale;
 };

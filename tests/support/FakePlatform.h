@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/PlatformServices.h"
+#include "support/PinnedLocaleFormats.h"
 #include "support/RecordingHelp.h"
 #include "support/RecordingKeyboardLayout.h"
+#include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"
 
 // Test doubles of every platform service, for a window under test.
@@ -10,6 +12,8 @@ struct FakePlatform {
     ScriptedDialogs dialogs;
     RecordingHelp help;
     RecordingKeyboardLayout keyboard;
+    RecordingShell shell;
+    PinnedLocaleFormats locale;
 
-    PlatformServices services() { return {dialogs, help, keyboard}; }
+    PlatformServices services() { return {dialogs, help, keyboard, shell, locale}; }
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/LocaleFormats.h"
+#include "platform/PlatformServices.h"
+#include "platform/XkbKeyboardLayout.h"
+
+#include <cstdio>
+
+// The platform services a benchmark gives the window: the desktop's own keyboard and
+// locale, no help or shell, and dialogs that only say on standard error that one came
+// up (a dialog means the run did not go as measured).
+class BenchPlatform {
+public:
+    explicit BenchPlatform(const char* benchName) : dialogs_(benchName) {}
+
+    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_}; }
+
+private:
+    class ReportingDialogs : public Dialogs {
+    public:
+        explicit ReportingDialogs(const char* benchName) : name_(benchName) {}
+        ModalResult MessageDlg(const QString& text, MsgDlgType, MsgDlgButtons, int) override {
+            std::fprintf(stderr, "%s: unexpected dialog: %s\n", name_, qPrintable(text));
+            return ModalResult::OK;
+        }
+        void ErrorBox(const QString& text) override {
+            std::fprintf(stderr, "%s: unexpected error box: %s\n", name_, qPrintable(text));
+        }
+
+    private:
+        const char* name_;
+    };
+    class NoHelp : public HelpEngine {
+    public:
+        void ShowContents() override {}
+        void ShowTopic(int) override {}
+    };
+    class NoShell : public Shell {
+    public:
+        void Open(const QString&) override {}
+    };
+
+    ReportingDialogs dialogs_;
+    NoHelp help_;
+    XkbKeyboardLayout keyboard_;
+    NoShell shell_;
+    CLibraryLocaleFormats locale_;
+};
