@@ -7,12 +7,12 @@
 //                               SQLite, side by side
 // After the runs it prints the ratio of the list to the floor.
 
+#include "AddressBookSample.h"
 #include "addressbook/AddressBookStore.h"
 #include "platform/Registry.h"
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,26 +27,6 @@
 namespace {
 
 constexpr int kEntries = 10000;
-
-// Names as people type them: Russian and Latin, first letters in either case.
-QString randomName(QRandomGenerator& random, int index) {
-    static const QStringList first = {"Иван", "пётр", "Анна", "мария", "Сергей", "ольга", "Alex", "john", "Ёлка"};
-    static const QStringList last = {"Иванов", "петрова", "Smith", "кузнецов", "Соколова", "brown", "Яковлев"};
-    return first[random.bounded(first.size())] + QLatin1Char(' ') + last[random.bounded(last.size())] +
-           QLatin1Char(' ') + QString::number(index);
-}
-
-void fillAddressBook() {
-    QRandomGenerator random(42);
-    RegistryTransaction transaction(RootKey::CurrentUser);
-    for (int i = 0; i < kEntries; ++i) {
-        Registry reg;
-        reg.openKey(AddressBookEntryKey(randomName(random, i)), true);
-        reg.writeString(kPhoneValue, QStringLiteral("79%1").arg(random.bounded(1000000000), 9, 10, QLatin1Char('0')));
-        reg.writeInteger(kOperatorValue, static_cast<int>(random.bounded(1, 15)));
-    }
-    transaction.commit();
-}
 
 void LoadAddressBookList(benchmark::State& state) {
     QList<AddressBookRow> rows;
@@ -170,7 +150,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));  // a Russian user's sort order
     QTemporaryDir dir;
     qputenv("ZELVANO_REGISTRY_DIR", dir.path().toUtf8());
-    fillAddressBook();
+    FillSampleAddressBook(kEntries);
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

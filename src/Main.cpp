@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
 #include <QScreen>
 #include <QTreeWidgetItem>
 
@@ -55,6 +57,19 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     on(SpeedButton5, &QToolButton::clicked, &TFrmMain::SpeedButton5Click);
     // -- gateway dispatch
     // -- address book
+    SetUpAddressBook();
+    onPageShow(tsAddressBook, &TFrmMain::tsAddressBookShow);
+    on(sbAddNumber, &QToolButton::clicked, &TFrmMain::sbAddNumberClick);
+    on(sbEditNumber, &QToolButton::clicked, &TFrmMain::sbEditNumberClick);
+    on(ListView3, &QTreeWidget::itemDoubleClicked, &TFrmMain::sbEditNumberClick);
+    on(sbCancelEdit, &QToolButton::clicked, &TFrmMain::sbCancelEditClick);
+    on(cbOperator, &QComboBox::activated, &TFrmMain::cbOperatorChange);
+    on(ListView3->selectionModel(), &QItemSelectionModel::selectionChanged, &TFrmMain::ListView3SelectionChanged);
+    on(ListView3->header(), &QHeaderView::sectionClicked, &TFrmMain::ListView3ColumnClick);
+    SetUpRecipientPicker();
+    on(RxSpeedButton1, &QToolButton::clicked, &TFrmMain::RxSpeedButton1Click);
+    on(pmNumbers, &QMenu::aboutToShow, &TFrmMain::pmNumbersPopup);
+    on(pmNumbers, &QMenu::triggered, &TFrmMain::pmNumbersItemClick);
     // -- message composer
     SetUpMessageEditor();
     on(mMsg, &TMemo::Change, &TFrmMain::mMsgChange);

@@ -40,6 +40,7 @@
 #include "ui_Main.h"
 #include "ui_NewMessagePage.h"
 #include "ui_OptionsPage.h"
+#include "ui_RecipientGroup.h"
 #include "ui_SentMessagesPage.h"
 #include "ui_SignaturesTab.h"
 
@@ -51,6 +52,7 @@
 #include <type_traits>
 
 class QAction;
+class QItemSelection;
 class QMenu;
 class QModelIndex;
 class QTreeWidgetItem;
@@ -59,6 +61,7 @@ class SentLogModel;
 // The subsystems' forms, each onto its host, set up in this order.
 using TFrmMainForms = SubsystemForms<
     Form<Ui::NewMessagePage, &Ui::TFrmMain::tsNewSMS>,        // message composer: new message
+    Form<Ui::RecipientGroup, &Ui::NewMessagePage::GroupBox3>, // address book: the recipient picker
     Form<Ui::OptionsPage, &Ui::TFrmMain::tsOptions>,          // settings: options
     Form<Ui::SignaturesTab, &Ui::OptionsPage::tsSignature>,   // message composer: signatures
     Form<Ui::AddressBookPage, &Ui::TFrmMain::tsAddressBook>,  // address book
@@ -123,6 +126,44 @@ public:
     HttpClient IdHTTP1;
 
     // ---- Address book: its page, the recipient picker ----
+    // The page's state; the editor counts as open while Panel6 is shown.
+    bool AddMode = false;     // the editor adds an entry (true) or changes EditedEntryName's (false)
+    QString EditedEntryName;  // the name the changed entry had when the editor loaded it
+    int SortColumn = 0;       // the column whose header was clicked last: the sort key
+    QAction* aABApply;
+    QAction* aABDeleteNumber;
+    QAction* aHelpPhoneFormat;
+    QMenu* pmNumbers;
+
+    void SetUpAddressBook();
+    void tsAddressBookShow();
+    // Refills ListView3 from the store and gives the number of entries.
+    int LoadAddressBookList();
+    void LoadEntryIntoEditor(const QString& Name);
+    void FillCityList(int Family);
+    void cbOperatorChange();
+    void sbAddNumberClick();
+    void sbEditNumberClick();
+    void sbCancelEditClick();
+    void aABApplyUpdate();
+    void aABApplyExecute();
+    void aABDeleteNumberExecute();
+    void aHelpPhoneFormatExecute();
+    // Runs ListView3Change and then ListView3SelectItem for every row that lost the
+    // selection, then for every row that gained it.
+    void ListView3SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void ListView3Change(QTreeWidgetItem* Item);
+    void ListView3SelectItem(QTreeWidgetItem* Item, bool Selected);
+    void ListView3ColumnClick(int Column);
+    int ListView3Compare(const QTreeWidgetItem* Item1, const QTreeWidgetItem* Item2) const;
+    void SetUpRecipientPicker();
+    void RxSpeedButton1Click();
+    void pmNumbersPopup();
+    // Runs the handler of the chosen item: SendAuthorClick, pmNumbersClick or AddNewNumberClick.
+    void pmNumbersItemClick(const QAction* item);
+    void pmNumbersClick(const QAction* Sender);
+    void SendAuthorClick();
+    void AddNewNumberClick();
 
     // ---- Message composer: the message editor, signatures ----
     QAction* aClearMsgBox;

@@ -9,9 +9,11 @@
 # options-signature and options-connect (the options page on its second or third tab),
 # options-signature-add (the second tab with a phrase being added),
 # the about page's tabs about-program, about-licence, about-registration, about-help,
-# help (F1: the help window's contents, which is then the window taken), or any xdotool
-# key names pressed in the tree (e.g. "Down Down"). The install directory holds a short
-# sent log; for "sent" the pointer then rests on its second row, which selects it. The picture goes to
+# book-editor (the address book with its editor open for adding), recipients (the
+# recipient menu open), help (F1: the help window's contents, which is then the window
+# taken), or any xdotool key names pressed in the tree (e.g. "Down Down"). The install
+# directory holds a short sent log; for "sent" the pointer then rests on its second
+# row, which selects it. The address book cases start with a few sample entries. The picture goes to
 # shots/<node>.png unless a file is given. The window's title is printed, so that the
 # caption can be checked as the window manager sees it. Needs the build in build/.
 set -euo pipefail
@@ -26,6 +28,8 @@ done
 [ -x "$build/src/app/zelvano" ] || { echo "screenshot: build the program first (cmake --build $build)" >&2; exit 1; }
 
 # The tree has the focus at start, its first node current but not selected.
+clicks=()  # window-relative points clicked after the keys
+seed=""
 case "$node" in
   start) keys="" ;;
   about) keys="Down Up" ;;
@@ -36,7 +40,9 @@ case "$node" in
   about-registration) keys="Down Up Tab Right Right shift+Tab" ;;
   about-help) keys="Down Up Tab Right Right Right shift+Tab" ;;
   new) keys="Down" ;;
-  book) keys="Down Down" ;;
+  book) keys="Down Down"; seed=1 ;;
+  book-editor) keys="Down Down"; clicks=("187 16"); seed=1 ;;       # sbAddNumber
+  recipients) keys="Down"; clicks=("258 37"); seed=1 ;;           # RxSpeedButton1
   sent) keys="Down Down Down" ;;
   options) keys="Down Down Down Down" ;;
   # Tab takes the focus from the tree to the options page's tab bar.
@@ -61,6 +67,19 @@ export ZELVANO_REGISTRY_DIR="$tmp/hkcu" ZELVANO_MACHINE_REGISTRY_DIR="$tmp/hklm"
 printf '%s\r\n' '14.11.2002 12:36:59%Мама (70000000000)%Буду в семь' \
   '15.11.2002 09:05:12%Коля (79161234567)%Встречаемся у метро в шесть, не опаздывай: билеты у меня, 50% скидка на второй' \
   '16.11.2002%Работа (79031112233)%Задерживаюсь' | iconv -f UTF-8 -t CP1251 >"$tmp/install/Data/Sent.log"
+if [ -n "$seed" ]; then
+  while IFS='|' read -r name phone code; do
+    key="HKCU\\SOFTWARE\\Zelvano\\AddressBook\\$name"
+    "$build/src/app/zelvano-reg" add "$key" /v Phone /t REG_SZ /d "$phone" /f >/dev/null
+    "$build/src/app/zelvano-reg" add "$key" /v Operator /t REG_DWORD /d "$code" /f >/dev/null
+  done <<'ENTRIES'
+Анна Смирнова|79111234567|1
+Борис|79161234567|7
+Tom & Jerry|0501234567|10
+ольга|79031234567|8
+Юрий Петрович|0671234567|12
+ENTRIES
+fi
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
 pids+=($!)
@@ -76,6 +95,11 @@ if [ "$node" = sent ]; then
   xdotool mousemove --window "$window" 230 46
   sleep 1
 fi
+for point in "${clicks[@]}"; do
+  read -r x y <<<"$point"
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.3
+done
 sleep 0.5
 if [ "$node" = help ]; then
   window="$(timeout 10 xdotool search --sync --onlyvisible --name 'Справка' | head -1)"

@@ -92,15 +92,30 @@ int LoadAddressBookList(QList<AddressBookRow>& rows) {
     return static_cast<int>(rows.size());
 }
 
+QStringList AddressBookNames() {
+    Registry reg;
+    if (!openAddressBook(reg)) return {};
+    const QStringList names = reg.getKeyNames();
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const qsizetype i : SortOrderIgnoringCase(names)) sorted.append(names[i]);
+    return sorted;
+}
+
+// A missing key leaves no key open, and every value then reads as missing.
+AddressBookEntryReader::AddressBookEntryReader(const QString& name) { reg_.openKeyReadOnly(AddressBookEntryKey(name)); }
+
+QString AddressBookEntryReader::Phone() const { return reg_.readString(kPhoneValue); }
+
+int AddressBookEntryReader::OperatorCode() const { return reg_.readInteger(kOperatorValue); }
+
 void ReadAddressBookEntry(const QString& name, QString& phone, QString& operatorName, QString& regionName,
                           QString& description) {
-    Registry reg;
-    // A missing key leaves no key open, and every value then reads as missing.
-    reg.openKeyReadOnly(AddressBookEntryKey(name));
-    const EntryTexts texts = entryTexts(reg.readValue(kPhoneValue), reg.readValue(kOperatorValue));
-    phone = texts.phone;
-    operatorName = texts.operatorName;
-    regionName = texts.regionName;
+    const AddressBookEntryReader entry(name);
+    phone = entry.Phone();
+    const int code = entry.OperatorCode();
+    operatorName = OperatorName(code);
+    regionName = RegionName(code);
     description = AddressBookEntryDescription(name, phone, operatorName, regionName);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/Registry.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Dialogs;
 
@@ -41,6 +44,23 @@ struct AddressBookRow {
 // rows, its own row holds its name only, and the failure is thrown.
 // An entry whose code names no operator lists with empty operator and region.
 int LoadAddressBookList(QList<AddressBookRow>& rows);
+
+// The names of every entry, in the order of LoadAddressBookList; nothing else is read.
+// Creates the address book key when it is missing.
+QStringList AddressBookNames();
+
+// One entry opened for reading, for as long as the reader lives; each value is read
+// when asked. A missing Phone reads as the empty text; a missing or wrongly typed
+// Operator fails, as it does for an entry whose key is gone.
+class AddressBookEntryReader {
+public:
+    explicit AddressBookEntryReader(const QString& name);
+    QString Phone() const;
+    int OperatorCode() const;
+
+private:
+    Registry reg_;
+};
 
 // Reads one entry. A missing Phone reads as the empty text. Description is the
 // entry's one-line description (see AddressBookEntryDescription).

@@ -111,7 +111,8 @@ TEST_F(MainWindowTest, RoutesEveryNodeToItsPageCaptionAndStatusBar) {
         QString text;
     };
     const QList<Panel> blank = {{50, QString()}};
-    const QList<Panel> book = {{100, QString()}, {50, QString()}};
+    // Every visit comes from another page, so the address book's show handler counts.
+    const QList<Panel> book = {{100, QStringLiteral("Адресатов - 0")}, {50, QString()}};
     const QList<Panel> message = {{130, QStringLiteral("Длина сообщения - 0")}, {50, QStringLiteral("Количество SMS - 0")}};
     struct Case {
         QString node;

@@ -1,0 +1,143 @@
+// How fast the address book page and the recipient menu open with ten thousand
+// entries, in the real window on the offscreen platform.
+//
+//   address_book_page_bench [rounds]
+//
+//   showing the page   from the click on the tree's "Записная книжка" (coming from the
+//                      about page) to the window painted: the status bar layout, the
+//                      refill of the list from the registry and the paint
+//   opening the menu   from the click on " Выберите адресата" to the menu painted: the
+//                      menu rebuilt from the registry, laid out and drawn; first the
+//                      first opening, then the book unchanged since the last opening,
+//                      then one entry added before the others since then (every item
+//                      below the first shows another name, so the menu is laid out anew)
+//   sorting by phone   one click on the header "Телефон" and the list painted
+//
+// Prints the median and the minimum of the rounds (targets: under 300 ms for the
+// page and the menu).
+
+#include "AddressBookSample.h"
+#include "Main.h"
+#include "support/BenchPlatform.h"
+#include "addressbook/AddressBookStore.h"
+#include "platform/Registry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kEntries = 10000;
+
+// Any dialog would mean the run did not go as measured: say so and go on.
+
+
+void clickNode(TFrmMain& window, const QString& text) {
+    QTreeWidgetItem* item = window.TreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    const QRect r = window.TreeView->visualItemRect(item);
+    QTest::mouseClick(window.TreeView->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+struct Figures {
+    std::vector<double> ms;
+    double median() const {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double minimum() const { return *std::min_element(ms.begin(), ms.end()); }
+};
+
+// Times the step that ends with `painted` drawn, after `prepare` (not timed).
+Figures timeRounds(int rounds, const std::function<void()>& prepare, const std::function<QWidget*()>& step) {
+    Figures figures;
+    for (int i = 0; i < rounds; ++i) {
+        prepare();
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        QWidget* painted = step();
+        painted->repaint();
+        figures.ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    return figures;
+}
+
+void print(const char* what, const Figures& f, const char* target) {
+    std::printf("  %-20s %8.1f ms %8.1f ms   %s\n", what, f.median(), f.minimum(), target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));  // a Russian user's sort order
+    QTemporaryDir dir;
+    qputenv("ZELVANO_REGISTRY_DIR", (dir.path() + QStringLiteral("/hkcu")).toUtf8());
+    qputenv("ZELVANO_MACHINE_REGISTRY_DIR", (dir.path() + QStringLiteral("/hklm")).toUtf8());
+    FillSampleAddressBook(kEntries);
+
+    BenchPlatform platform("address_book_page_bench");
+    TFrmMain window(platform.services());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+
+    const Figures page = timeRounds(
+        rounds, [&] { clickNode(window, QStringLiteral("Zelvano")); },
+        [&]() -> QWidget* {
+            clickNode(window, QStringLiteral("Записная книжка"));
+            return &window;
+        });
+    if (window.ListView3->topLevelItemCount() != kEntries) std::fprintf(stderr, "wrong number of rows\n");
+
+    const Figures sort = timeRounds(
+        rounds, [&] { window.ListView3ColumnClick(0); },
+        [&]() -> QWidget* {
+            QHeaderView* header = window.ListView3->header();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
+            return window.ListView3;
+        });
+
+    clickNode(window, QStringLiteral("Написать новое"));
+    const auto openMenu = [&]() -> QWidget* {
+        QTest::mouseClick(window.RxSpeedButton1, Qt::LeftButton);
+        return window.pmNumbers;
+    };
+    const Figures firstMenu = timeRounds(1, [] {}, openMenu);
+    const Figures menu = timeRounds(rounds, [&] { window.pmNumbers->hide(); }, openMenu);
+    int added = 0;
+    const Figures changedMenu = timeRounds(
+        rounds,
+        [&] {
+            window.pmNumbers->hide();
+            Registry reg;
+            reg.openKey(AddressBookEntryKey(QStringLiteral("0 новый %1").arg(added++, 3, 10, QLatin1Char('0'))), true);
+            reg.writeString(kPhoneValue, QStringLiteral("79110000000"));
+            reg.writeInteger(kOperatorValue, 1);
+        },
+        openMenu);
+    if (window.pmNumbers->actions().size() != kEntries + added + 4) std::fprintf(stderr, "wrong number of menu items\n");
+
+    std::printf("%d entries, %d rounds (offscreen)\n", kEntries, rounds);
+    std::printf("  %-20s %11s %11s\n", "", "median", "minimum");
+    print("showing the page", page, "(target: under 300 ms)");
+    print("opening the menu", firstMenu, "(first opening; target: under 300 ms)");
+    print("  again", menu, "(the book unchanged)");
+    print("  again", changedMenu, "(an entry added at the top)");
+    print("sorting by phone", sort, "");
+    return 0;
+}

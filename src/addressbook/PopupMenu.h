@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// Popup menus whose items the program builds at run time, as the recipient menu of
+// the new-message page.
+
+// A popup menu that scrolls, rather than grows columns, when its items do not fit
+// on the screen.
+QMenu* NewPopupMenu(QWidget* owner);
+
+// Rebuilds a menu's items, in the order they are added, from the first to the last:
+// the items the menu had are used again where they are still needed, and those left
+// over are removed at the end. So a menu of thousands of items that has not changed
+// since its last opening is neither rebuilt nor laid out again. The menu's items are
+// its own: the ones left over are deleted.
+class PopupMenuItems {
+public:
+    explicit PopupMenuItems(QMenu& menu);
+    ~PopupMenuItems();
+    PopupMenuItems(const PopupMenuItems&) = delete;
+    PopupMenuItems& operator=(const PopupMenuItems&) = delete;
+
+    struct Item {
+        QString caption = {};  // shown as given: "&" marks no access key
+        QVariant data = {};
+        QString hint = {};
+        QString objectName = {};
+    };
+    void add(const Item& item);
+    void addSeparator();
+
+private:
+    // The next item, with every property as given. A property that is already so is
+    // left alone: any change has the whole menu laid out again.
+    void set(bool separator, const Item& item);
+
+    QMenu& menu_;
+    QList<QAction*> old_;
+    qsizetype used_ = 0;
+};

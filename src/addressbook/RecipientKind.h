@@ -1,0 +1,15 @@
+#pragma once
+
+class QObject;
+
+// RecipientKind: what the recipient name field stName of the new-message page holds,
+// kept as that control's integer tag.
+enum RecipientKind : int {
+    kNoRecipient = 0,            // nothing chosen: the three recipient fields are empty
+    kAddressBookRecipient = 1,   // an address book entry, named by the text of stName
+    kDevelopersRecipient = 1000  // the developers' entry
+};
+
+// A control's integer tag, as the window's controls carry one: 0 until one is set.
+int Tag(const QObject* control);
+void SetTag(QObject* control, int tag);

@@ -1,0 +1,499 @@
+#include "AddressBookWindow.h"
+#include "addressbook/UnitConsts.h"
+#include "platform/MessageBoxDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+const QString kDigitsOnly = QStringLiteral("Номер телефона должен \r\nсодержать только цифры.");
+const QString kFirstDigit7 = QStringLiteral("Номер телефона должен \r\nначинаться с цифры 7.");
+const QString kReplaceQuestion = QStringLiteral("Абонент с таким именем существует. \r\nЗаменить?");
+const QString kDeleteQuestion = QStringLiteral("Вы действительно хотите \r\nудалить эту запись?");
+
+QStringList itemsOf(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items.append(combo->itemText(i));
+    return items;
+}
+
+}  // namespace
+
+class AddressBookPageTest : public AddressBookWindowTest {};
+
+TEST_F(AddressBookPageTest, ControlsStandWhereTheFormPutsThem) {
+    TFrmMain& w = openBook();
+    w.sbAddNumberClick();
+    idle();
+    struct Place {
+        QWidget* control;
+        QRect geometry;  // within its parent
+    };
+    const Place places[] = {
+        {w.sbAddNumber, {2, 2, 22, 21}},     {w.sbDelNumber, {24, 2, 22, 21}},    {w.sbEditNumber, {46, 2, 22, 21}},
+        {w.RxSpeedButton3, {307, 2, 22, 21}}, {w.eName, {8, 20, 133, 21}},         {w.eNum, {148, 20, 89, 21}},
+        {w.cbOperator, {8, 56, 133, 21}},     {w.cbCity, {148, 56, 89, 21}},       {w.Panel9, {240, 16, 85, 29}},
+        {w.sbAssignEdit, {2, 2, 81, 25}},     {w.Panel10, {240, 48, 85, 29}},      {w.sbCancelEdit, {2, 2, 81, 25}},
+    };
+    for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->objectName().toStdString();
+    struct Label {
+        QLabel* label;
+        QPoint at;
+        QString text;
+    };
+    const Label labels[] = {{w.Label15, {10, 4}, QStringLiteral("Имя")},
+                            {w.Label16, {150, 4}, QStringLiteral("Телефон")},
+                            {w.Label18, {10, 41}, QStringLiteral("Оператор")},
+                            {w.Label17, {150, 41}, QStringLiteral("Город")}};
+    for (const Label& l : labels) {
+        EXPECT_EQ(l.label->pos(), l.at) << l.text.toStdString();
+        EXPECT_EQ(l.label->text(), l.text);
+    }
+
+    // Toolbar, editor and list stack from the top inside the page's panel.
+    EXPECT_EQ(w.pAddressBook->geometry(), w.tsAddressBook->rect());
+    EXPECT_EQ(w.Panel4->height(), 25);
+    EXPECT_EQ(w.Panel6->height(), 86);
+    EXPECT_EQ(w.Panel6->y(), w.Panel4->geometry().bottom() + 1);
+    EXPECT_EQ(w.ListView3->y(), w.Panel6->geometry().bottom() + 1);
+    EXPECT_EQ(w.ListView3->geometry().bottom(), w.Panel4->parentWidget()->contentsRect().bottom());
+
+    const QStringList headers = {QStringLiteral("Имя"), QStringLiteral("Телефон"), QStringLiteral("Оператор"),
+                                 QStringLiteral("Город")};
+    const int widths[] = {90, 90, 68, 80};
+    ASSERT_EQ(w.ListView3->columnCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(w.ListView3->headerItem()->text(i), headers[i]);
+        EXPECT_EQ(w.ListView3->columnWidth(i), widths[i]) << i;
+    }
+    EXPECT_EQ(w.ListView3->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(w.ListView3->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(w.ListView3->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(w.ListView3->cursor().shape(), Qt::PointingHandCursor);
+
+    EXPECT_EQ(itemsOf(w.cbOperator), OperatorList());
+    EXPECT_EQ(itemsOf(w.cbCity), InitialCityList());
+    EXPECT_EQ(w.cbCity->maxVisibleItems(), 5);
+    EXPECT_FALSE(w.cbOperator->isEditable());
+    EXPECT_FALSE(w.cbCity->isEditable());
+    EXPECT_EQ(w.sbCancelEdit->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(w.sbAssignEdit->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_FALSE(w.sbAssignEdit->icon().isNull());
+    for (const QToolButton* b : {w.sbAddNumber, w.sbDelNumber, w.sbEditNumber, w.RxSpeedButton3}) {
+        EXPECT_TRUE(b->autoRaise());
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(w.sbDelNumber->defaultAction(), w.aABDeleteNumber);
+    EXPECT_EQ(w.RxSpeedButton3->defaultAction(), w.aHelpPhoneFormat);
+    EXPECT_EQ(w.sbAssignEdit->defaultAction(), w.aABApply);
+    EXPECT_EQ(w.aHelpPhoneFormat->text(), QStringLiteral("Формат телефонных номеров"));
+    EXPECT_EQ(w.aHelpPhoneFormat->statusTip(), QStringLiteral("Формат телефонных номеров"));
+    EXPECT_EQ(w.aABDeleteNumber->text(), QStringLiteral("Удалить запись"));
+}
+
+TEST_F(AddressBookPageTest, AnEmptyBookShowsNothingAndCountsNone) {
+    TFrmMain& w = start();
+    EXPECT_TRUE(w.Panel6->isHidden());
+    EXPECT_TRUE(w.sbCancelEdit->isHidden());  // until the editor is first opened
+
+    select(QStringLiteral("Записная книжка"));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 0"), QString()}));
+    EXPECT_FALSE(w.sbEditNumber->isEnabled());
+    EXPECT_FALSE(w.sbDelNumber->isEnabled());
+    EXPECT_TRUE(w.sbAddNumber->isEnabled());
+
+    click(w.RxSpeedButton3);
+    EXPECT_EQ(platform.help.requests, QStringList{QStringLiteral("topic 1010")});
+    EXPECT_TRUE(platform.dialogs.errors.isEmpty());
+}
+
+// The page refills when it becomes the shown page; a move between the book's nodes
+// lays the status bar out again and leaves it blank.
+TEST_F(AddressBookPageTest, OnlyShowingThePageRefillsIt) {
+    Registry groups;
+    ASSERT_TRUE(groups.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\Groups"), true));
+    groups.writeString(QStringLiteral("12"), QStringLiteral("Друзья"));
+    putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
+    TFrmMain& w = start();
+
+    select(QStringLiteral("Друзья"));  // the first node selected after start
+    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 1"), QString()}));
+    clickRow(QStringLiteral("Анна"));
+    putEntry(QStringLiteral("Борис"), QStringLiteral("79110000002"), 1);
+
+    select(QStringLiteral("Записная книжка"));
+    EXPECT_EQ(panelTexts(), (QStringList{QString(), QString()}));
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("Анна")});
+    EXPECT_EQ(w.ListView3->selectedItems().size(), 1);
+
+    select(QStringLiteral("Отправленные"));
+    select(QStringLiteral("Друзья"));
+    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 2"), QString()}));
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("Анна"), QStringLiteral("Борис")}));
+}
+
+TEST_F(AddressBookPageTest, AddingKeepsTheNameAsTypedAndTrimsTheNumber) {
+    TFrmMain& w = openBook();
+    click(w.sbAddNumber);
+    EXPECT_TRUE(editorOpen());
+    EXPECT_FALSE(w.sbCancelEdit->isHidden());
+    EXPECT_TRUE(w.AddMode);
+    EXPECT_EQ(w.sbAssignEdit->text(), QStringLiteral("Добавить"));
+    EXPECT_FALSE(w.aABApply->isEnabled());
+
+    fillEditor(QStringLiteral("  Иван Петров "), QStringLiteral("  79211234567   "), QStringLiteral("МТС"),
+               QStringLiteral("Москва"));
+    EXPECT_TRUE(w.aABApply->isEnabled());
+    click(w.sbAssignEdit);
+
+    EXPECT_EQ(storedEntries(), QStringList{QStringLiteral("  Иван Петров /79211234567/2")});
+    EXPECT_FALSE(editorOpen());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("  Иван Петров |79211234567|МТС|Москва")});
+    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 1"), QString()}));
+    EXPECT_TRUE(platform.dialogs.shown.isEmpty());
+}
+
+TEST_F(AddressBookPageTest, ANumberThatBreaksTheRulesIsShownWithHelpAndNothingIsStored) {
+    struct Case {
+        QString number;
+        QString operatorName;
+        QString city;
+        QString message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("   "), QStringLiteral("МТС"), QStringLiteral("Москва"), kDigitsOnly},  // the button is enabled
+        {QStringLiteral("+79211234567"), QStringLiteral("WellCom"), QStringLiteral("Украина"), kDigitsOnly},
+        {QStringLiteral("0501234567"), QStringLiteral("БиЛайн"), QStringLiteral("Москва"), kFirstDigit7},
+    };
+    TFrmMain& w = openBook();
+    click(w.sbAddNumber);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        platform.dialogs.shown.clear();
+        fillEditor(QStringLiteral("Иван"), c.number, c.operatorName, c.city);
+        ASSERT_TRUE(w.aABApply->isEnabled());
+        click(w.sbAssignEdit);
+
+        ASSERT_EQ(platform.dialogs.shown.size(), 1);
+        EXPECT_EQ(platform.dialogs.shown[0].text, c.message);
+        EXPECT_EQ(platform.dialogs.shown[0].kind, MsgDlgType::Error);
+        EXPECT_EQ(platform.dialogs.shown[0].buttons, MsgDlgBtn::OK | MsgDlgBtn::Help);
+        EXPECT_EQ(platform.dialogs.shown[0].helpContext, 1010);
+        EXPECT_TRUE(editorOpen());
+        EXPECT_EQ(w.eNum->text(), c.number);
+        EXPECT_EQ(w.cbCity->currentText(), c.city);
+        EXPECT_TRUE(storedEntries().isEmpty());
+    }
+}
+
+// The number dialog as the program shows it: Help opens topic 1010 and the dialog
+// stays until OK.
+TEST_F(AddressBookPageTest, TheNumberDialogsHelpOpensTheTopicOnNumberFormats) {
+    MessageBoxDialogs dialogs(QStringLiteral(".: Zelvano :."), platform.help);
+    window = std::make_unique<TFrmMain>(
+        PlatformServices{dialogs, platform.help, platform.keyboard, platform.shell, platform.locale});
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    select(QStringLiteral("Записная книжка"));
+    click(window->sbAddNumber);
+    fillEditor(QStringLiteral("Иван"), QStringLiteral("12"), QStringLiteral("МТС"), QStringLiteral("Москва"));
+
+    QStringList seen;  // what each showing of the dialog held
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        seen.append(box->text());
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == (seen.size() == 1 ? QStringLiteral("&Help") : QStringLiteral("OK"))) b->click();
+    });
+    answer.start();
+    click(window->sbAssignEdit);
+    answer.stop();
+
+    EXPECT_EQ(seen, QStringList(2, kFirstDigit7));
+    EXPECT_EQ(platform.help.requests, QStringList{QStringLiteral("topic 1010")});
+    EXPECT_TRUE(editorOpen());
+}
+
+TEST_F(AddressBookPageTest, ClickingARowWhileAddingSwitchesToChangingThatEntry) {
+    putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
+    putEntry(QStringLiteral("Борис"), QStringLiteral("79160000002"), 7);
+    TFrmMain& w = openBook();
+    click(w.sbAddNumber);
+    type(w.eName, QStringLiteral("Новый"));
+
+    clickRow(QStringLiteral("Борис"));
+    EXPECT_FALSE(w.AddMode);
+    EXPECT_EQ(w.EditedEntryName, QStringLiteral("Борис"));
+    EXPECT_EQ(w.eName->text(), QStringLiteral("Борис"));
+    EXPECT_EQ(w.eNum->text(), QStringLiteral("79160000002"));
+    EXPECT_EQ(w.cbOperator->currentText(), QStringLiteral("Мегафон"));
+    EXPECT_EQ(itemsOf(w.cbCity), FamilyCities(2));
+    EXPECT_EQ(w.cbCity->currentText(), QStringLiteral("Москва"));  // selecting by program keeps the city
+    EXPECT_EQ(w.sbAssignEdit->text(), QStringLiteral("Изменить"));
+
+    type(w.eNum, QStringLiteral("79160000009"));
+    click(w.sbAssignEdit);
+    EXPECT_EQ(storedEntries(), (QStringList{QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79160000009/7")}));
+    EXPECT_FALSE(editorOpen());
+}
+
+TEST_F(AddressBookPageTest, RenamingOntoAnotherEntryAsksWhetherToReplaceIt) {
+    struct Case {
+        ModalResult answer;
+        QStringList stored;
+        bool editorStaysOpen;
+    };
+    const Case cases[] = {
+        {ModalResult::No,
+         {QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79110000002/2")},
+         true},
+        // The other entry keeps its stored name and takes the new number and code.
+        {ModalResult::Yes, {QStringLiteral("Борис/79110000009/1")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer == ModalResult::Yes ? "Yes" : "No");
+        Registry().deleteKey(AddressBookKey());
+        putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
+        putEntry(QStringLiteral("Борис"), QStringLiteral("79110000002"), 2);
+        platform.dialogs.shown.clear();
+        TFrmMain& w = openBook();
+        clickRow(QStringLiteral("Анна"));
+        click(w.sbEditNumber);
+        type(w.eName, QStringLiteral("борис"));
+        type(w.eNum, QStringLiteral("79110000009"));
+
+        platform.dialogs.answer(c.answer);
+        click(w.sbAssignEdit);
+        ASSERT_EQ(platform.dialogs.shown.size(), 1);
+        EXPECT_EQ(platform.dialogs.shown[0].text, kReplaceQuestion);
+        EXPECT_EQ(platform.dialogs.shown[0].kind, MsgDlgType::Warning);
+        EXPECT_EQ(platform.dialogs.shown[0].buttons, MsgDlgBtn::Yes | MsgDlgBtn::No);
+        EXPECT_EQ(storedEntries(), c.stored);
+        EXPECT_EQ(editorOpen(), c.editorStaysOpen);
+        if (c.editorStaysOpen) {
+            EXPECT_EQ(w.eName->text(), QStringLiteral("борис"));
+        }
+    }
+}
+
+TEST_F(AddressBookPageTest, ARenameThatOnlyChangesLetterCaseAsksNothing) {
+    putEntry(QStringLiteral("Ivan"), QStringLiteral("79110000001"), 3);
+    TFrmMain& w = openBook();
+    clickRow(QStringLiteral("Ivan"), true);  // a double click opens the entry for changing
+    ASSERT_TRUE(editorOpen());
+    EXPECT_FALSE(w.AddMode);
+    EXPECT_EQ(w.cbCity->currentText(), QStringLiteral("Вел. Новгород"));
+
+    type(w.eName, QStringLiteral("IVAN"));
+    click(w.sbAssignEdit);
+    EXPECT_TRUE(platform.dialogs.shown.isEmpty());
+    EXPECT_EQ(storedEntries(), QStringList{QStringLiteral("IVAN/79110000001/3")});
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("IVAN")});
+}
+
+TEST_F(AddressBookPageTest, AHeaderClickSortsByItsColumnAndARefillRestoresNameOrder) {
+    putEntry(QStringLiteral("Яна"), QStringLiteral("79215551234"), 11);
+    putEntry(QStringLiteral("борис"), QStringLiteral("0501112233"), 10);
+    putEntry(QStringLiteral("Анна"), QStringLiteral("0672223344"), 12);
+    putEntry(QStringLiteral("Вера"), QStringLiteral("7921"), 8);
+    putEntry(QStringLiteral("alex"), QStringLiteral("0503334455"), 9);
+    putEntry(QStringLiteral("Юрий"), QStringLiteral("79210"), 1);
+    putEntry(QStringLiteral("Zoe"), QStringLiteral("79031234567"), 6);
+    TFrmMain& w = openBook();
+    const QStringList nameOrder = AddressBookNames();  // the user's locale, letter case ignored
+    ASSERT_EQ(column(0), nameOrder);
+
+    struct Case {
+        int column;
+        QStringList order;
+    };
+    const Case cases[] = {
+        // Lower-case Cyrillic comes after every upper-case letter.
+        {0,
+         {QStringLiteral("alex"), QStringLiteral("Zoe"), QStringLiteral("Анна"), QStringLiteral("Вера"),
+          QStringLiteral("Юрий"), QStringLiteral("Яна"), QStringLiteral("борис")}},
+        // As text: a number that begins a longer one comes first.
+        {1,
+         {QStringLiteral("0501112233"), QStringLiteral("0503334455"), QStringLiteral("0672223344"),
+          QStringLiteral("79031234567"), QStringLiteral("7921"), QStringLiteral("79210"), QStringLiteral("79215551234")}},
+        {2,
+         {QStringLiteral("Golden Telecom"), QStringLiteral("UMC GSM"), QStringLiteral("WellCom"), QStringLiteral("БиЛайн"),
+          QStringLiteral("КиевСтар"), QStringLiteral("МТС"), QStringLiteral("Мегафон")}},
+        {3,
+         {QStringLiteral("Москва"), QStringLiteral("Санкт-Петербург"), QStringLiteral("Санкт-Петербург"),
+          QStringLiteral("Украина"), QStringLiteral("Украина"), QStringLiteral("Украина"), QStringLiteral("Украина")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        clickHeader(c.column);
+        EXPECT_EQ(w.SortColumn, c.column);
+        EXPECT_EQ(column(c.column), c.order);
+        clickHeader(c.column);  // always ascending
+        EXPECT_EQ(column(c.column), c.order);
+    }
+
+    // Storing a new entry refills the list in name order; the sort column stays.
+    clickHeader(1);
+    click(w.sbAddNumber);
+    fillEditor(QStringLiteral("Мария"), QStringLiteral("79111111111"), QStringLiteral("МТС"), QStringLiteral("Тверь"));
+    click(w.sbAssignEdit);
+    EXPECT_EQ(column(0), AddressBookNames());
+    EXPECT_EQ(column(0).size(), 8);
+    EXPECT_EQ(w.SortColumn, 1);
+    EXPECT_EQ(storedEntries().filter(QStringLiteral("Мария")), QStringList{QStringLiteral("Мария/79111111111/13")});
+}
+
+TEST_F(AddressBookPageTest, ARowChangeShowsItsDescriptionAndARefillEmptiesIt) {
+    putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
+    putEntry(QStringLiteral("Борис"), QStringLiteral("0501112233"), 10);
+    TFrmMain& w = openBook();
+
+    clickRow(QStringLiteral("Борис"));
+    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 2"),
+                                         QStringLiteral("Борис  0501112233  UMC GSM (Украина)")}));
+    EXPECT_TRUE(w.sbEditNumber->isEnabled());
+    EXPECT_TRUE(w.sbDelNumber->isEnabled());
+    EXPECT_FALSE(editorOpen());  // a row change alone does not open the editor
+
+    click(w.sbAddNumber);
+    click(w.sbCancelEdit);
+    EXPECT_FALSE(editorOpen());
+    EXPECT_FALSE(w.AddMode);
+    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 2"), QString()}));
+    EXPECT_FALSE(w.sbEditNumber->isEnabled());
+    EXPECT_FALSE(w.sbDelNumber->isEnabled());
+}
+
+TEST_F(AddressBookPageTest, DeletingTheEntryOpenInTheEditorLeavesTheEditorAsItWas) {
+    putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
+    putEntry(QStringLiteral("Борис"), QStringLiteral("79110000002"), 2);
+    TFrmMain& w = openBook();
+    clickRow(QStringLiteral("Анна"));
+    click(w.sbEditNumber);
+
+    platform.dialogs.answer(ModalResult::No);
+    click(w.sbDelNumber);
+    ASSERT_EQ(platform.dialogs.shown.size(), 1);
+    EXPECT_EQ(platform.dialogs.shown[0].text, kDeleteQuestion);
+    EXPECT_EQ(platform.dialogs.shown[0].kind, MsgDlgType::Warning);
+    EXPECT_EQ(platform.dialogs.shown[0].buttons, MsgDlgBtn::Yes | MsgDlgBtn::No);
+    EXPECT_EQ(storedEntries().size(), 2);
+
+    platform.dialogs.answer(ModalResult::Yes);
+    click(w.sbDelNumber);
+    EXPECT_EQ(storedEntries(), QStringList{QStringLiteral("Борис/79110000002/2")});
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("Борис")});
+    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 1"), QString()}));
+    EXPECT_TRUE(editorOpen());
+    EXPECT_FALSE(w.AddMode);
+    EXPECT_EQ(w.eName->text(), QStringLiteral("Анна"));
+    EXPECT_EQ(w.cbCity->currentText(), QStringLiteral("С-Петербург"));
+
+    click(w.sbAssignEdit);  // stores the entry again
+    EXPECT_EQ(storedEntries(), (QStringList{QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79110000002/2")}));
+}
+
+TEST_F(AddressBookPageTest, AnEntryThatCannotBeReadStopsTheListAndCanStillBeDeleted) {
+    putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
+    putEntry(QStringLiteral("Вера"), QStringLiteral("79110000003"), 1);
+    {
+        Registry broken;  // no Operator
+        ASSERT_TRUE(broken.openKey(AddressBookEntryKey(QStringLiteral("Борис")), true));
+        broken.writeString(kPhoneValue, QStringLiteral("79110000002"));
+    }
+    TFrmMain& w = openBook();
+    const QString failure = QStringLiteral("Invalid data type for 'Operator'");
+    EXPECT_EQ(platform.dialogs.errors, QStringList{failure});
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Анна|79110000001|МТС|Санкт-Петербург"), QStringLiteral("Борис|||")}));
+    EXPECT_EQ(panelTexts(), (QStringList{QString(), QString()}));  // no count
+
+    clickRow(QStringLiteral("Борис"));
+    EXPECT_EQ(platform.dialogs.errors, (QStringList{failure, failure}));
+    EXPECT_TRUE(w.sbDelNumber->isEnabled());
+    platform.dialogs.answer(ModalResult::Yes);
+    click(w.sbDelNumber);
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("Анна"), QStringLiteral("Вера")}));
+    EXPECT_EQ(panelTexts().value(0), QStringLiteral("Адресатов - 2"));
+}
+
+TEST_F(AddressBookPageTest, ANameTheStoreRefusesIsExplainedAndTheEditorKeepsIt) {
+    const QString names[] = {QStringLiteral("Иван\\Пётр"), QString(256, QLatin1Char('x'))};
+    TFrmMain& w = openBook();
+    click(w.sbAddNumber);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        platform.dialogs.errors.clear();
+        fillEditor(name, QStringLiteral("79110000001"), QStringLiteral("МТС"), QStringLiteral("Москва"));
+        click(w.sbAssignEdit);
+        EXPECT_EQ(platform.dialogs.errors, QStringList{AddressBookNameProblem(name)});
+        EXPECT_TRUE(editorOpen());
+        EXPECT_EQ(w.eName->text(), name);
+        EXPECT_EQ(w.eNum->text(), QStringLiteral("79110000001"));
+        EXPECT_TRUE(storedEntries().isEmpty());
+    }
+}
+
+TEST_F(AddressBookPageTest, AnEntryWithAnUnknownCodeMustGetAnOperatorAndCityBeforeItIsStored) {
+    putEntry(QStringLiteral("Странный"), QStringLiteral("79110000001"), 99);
+    TFrmMain& w = openBook();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Странный|79110000001||")});
+    clickRow(QStringLiteral("Странный"));
+    EXPECT_EQ(panelTexts().value(1), QStringLiteral("Странный  79110000001"));
+
+    click(w.sbEditNumber);
+    EXPECT_EQ(w.cbOperator->currentIndex(), -1);
+    EXPECT_EQ(w.cbCity->currentIndex(), -1);
+    EXPECT_FALSE(w.aABApply->isEnabled());
+    pick(w.cbOperator, QStringLiteral("Мегафон"));
+    EXPECT_FALSE(w.aABApply->isEnabled());
+    pick(w.cbCity, QStringLiteral("С-Петербург"));
+    EXPECT_TRUE(w.aABApply->isEnabled());
+    click(w.sbAssignEdit);
+    EXPECT_EQ(storedEntries(), QStringList{QStringLiteral("Странный/79110000001/6")});
+}
+
+TEST_F(AddressBookPageTest, PickingAnOperatorRefillsTheCities) {
+    const QStringList family1 = FamilyCities(1);
+    struct Case {
+        QString operatorName;
+        QStringList cities;
+        QString selected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("МТС"), family1, QString()},
+        {QStringLiteral("Мегафон"), {QStringLiteral("С-Петербург"), QStringLiteral("Москва")}, QString()},
+        {QStringLiteral("БиЛайн"), {QStringLiteral("Москва")}, QString()},  // the one city still to be picked
+        {QStringLiteral("КиевСтар"), {QStringLiteral("Украина")}, QStringLiteral("Украина")},
+        {QStringLiteral("UMC GSM"), {QStringLiteral("Украина")}, QStringLiteral("Украина")},
+        {QStringLiteral("Golden Telecom"), {QStringLiteral("Украина")}, QStringLiteral("Украина")},
+        {QStringLiteral("WellCom"), {QStringLiteral("Украина")}, QStringLiteral("Украина")},
+    };
+    TFrmMain& w = openBook();
+    click(w.sbAddNumber);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operatorName.toStdString());
+        pick(w.cbOperator, c.operatorName);
+        EXPECT_EQ(itemsOf(w.cbCity), c.cities);
+        EXPECT_EQ(w.cbCity->currentText(), c.selected);
+    }
+
+    // A new operator drops the city chosen before, even where its list holds it too.
+    pick(w.cbOperator, QStringLiteral("МТС"));
+    pick(w.cbCity, QStringLiteral("Москва"));
+    pick(w.cbOperator, QStringLiteral("Мегафон"));
+    EXPECT_EQ(w.cbCity->currentIndex(), -1);
+
+    // Adding clears both selections; the city list keeps its items.
+    pick(w.cbCity, QStringLiteral("Москва"));
+    click(w.sbAddNumber);
+    EXPECT_EQ(w.cbOperator->currentIndex(), -1);
+    EXPECT_EQ(w.cbCity->currentIndex(), -1);
+    EXPECT_EQ(itemsOf(w.cbCity), FamilyCities(2));
+}

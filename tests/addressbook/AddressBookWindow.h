@@ -1,0 +1,146 @@
+#pragma once
+
+#include "addressbook/AddressBookStore.h"
+#include "support/MainWindowFixture.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+
+// The real window with helpers to prepare address book entries and to work the
+// address book page and the recipient menu as a user does.
+class AddressBookWindowTest : public MainWindowTest {
+protected:
+    // A user with the Russian locale, whatever the machine running the tests has.
+    AddressBookWindowTest() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    ~AddressBookWindowTest() override { QLocale::setDefault(QLocale::system()); }
+
+    static void putEntry(const QString& name, const QString& phone, int code) {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(AddressBookEntryKey(name), true));
+        reg.writeString(kPhoneValue, phone);
+        reg.writeInteger(kOperatorValue, code);
+    }
+
+    // Every entry as "name/phone/code", in the order the registry lists the keys.
+    static QStringList storedEntries() {
+        QStringList entries;
+        Registry book;
+        if (!book.openKeyReadOnly(AddressBookKey())) return entries;
+        for (const QString& name : book.getKeyNames()) {
+            Registry reg;
+            reg.openKeyReadOnly(AddressBookEntryKey(name));
+            entries.append(name + QLatin1Char('/') + reg.readString(kPhoneValue) + QLatin1Char('/') +
+                           QString::number(reg.readInteger(kOperatorValue)));
+        }
+        return entries;
+    }
+
+    // Starts the window and shows the address book from the tree.
+    TFrmMain& openBook() {
+        TFrmMain& w = start();
+        select(QStringLiteral("Записная книжка"));
+        return w;
+    }
+
+    // The list's rows, each as its four cells joined by "|".
+    QStringList rows() const {
+        QStringList texts;
+        for (int i = 0; i < window->ListView3->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = window->ListView3->topLevelItem(i);
+            texts.append(QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join(QLatin1Char('|')));
+        }
+        return texts;
+    }
+
+    // One column of the list, top to bottom.
+    QStringList column(int index) const {
+        QStringList texts;
+        for (int i = 0; i < window->ListView3->topLevelItemCount(); ++i)
+            texts.append(window->ListView3->topLevelItem(i)->text(index));
+        return texts;
+    }
+
+    QTreeWidgetItem* row(const QString& name) const {
+        const auto found = window->ListView3->findItems(name, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    void clickRow(const QString& name, bool twice = false) {
+        QTreeWidgetItem* item = row(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        window->ListView3->scrollToItem(item);
+        const QPoint at = window->ListView3->visualItemRect(item).center();
+        QTest::mouseClick(window->ListView3->viewport(), Qt::LeftButton, {}, at);
+        if (twice) QTest::mouseDClick(window->ListView3->viewport(), Qt::LeftButton, {}, at);
+        idle();
+    }
+
+    void clickHeader(int column) {
+        QHeaderView* header = window->ListView3->header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        idle();
+    }
+
+    void click(QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        idle();
+    }
+
+    // Replaces the field's text as the user does: select all, then type.
+    static void type(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        if (text.isEmpty()) QTest::keyClick(field, Qt::Key_Delete);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(field, &press);
+        }
+        idle();
+    }
+
+    // Picks an item from the combo box's drop-down list with the mouse.
+    void pick(QComboBox* combo, const QString& text) {
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        const QRect r = list->visualRect(list->model()->index(index, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        idle();
+    }
+
+    // Fills the editor's four fields.
+    void fillEditor(const QString& name, const QString& number, const QString& operatorName, const QString& city) {
+        type(window->eName, name);
+        type(window->eNum, number);
+        pick(window->cbOperator, operatorName);
+        if (window->cbCity->currentText() != city) pick(window->cbCity, city);
+    }
+
+    bool editorOpen() const { return !window->Panel6->isHidden(); }
+
+    // Opens the recipient menu with its button; the menu's captions, "-" for a separator.
+    QStringList openRecipientMenu() {
+        click(window->RxSpeedButton1);
+        QStringList captions;
+        for (const QAction* a : window->pmNumbers->actions())
+            captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        return captions;
+    }
+
+    // Chooses the open menu's item with this caption with the mouse.
+    void chooseFromMenu(const QString& caption) {
+        QMenu* menu = window->pmNumbers;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || a->text() != caption) continue;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            idle();
+            return;
+        }
+        FAIL() << "no menu item " << caption.toStdString();
+    }
+};
