@@ -1,6 +1,5 @@
 #include "Main.h"
 
-#include "composer/BuiltInSignatures.h"
 #include "platform/Cp1251Fields.h"
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
@@ -73,11 +72,7 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // -- message composer
     SetUpMessageEditor();
     on(mMsg, &TMemo::Change, &TFrmMain::mMsgChange);
-    for (const auto& [button, picture] : {std::pair{sbAddFromSignatureList, 50}, std::pair{sbEditFromSignatureList, 51},
-                                          std::pair{sbDelFromSignatureList, 52}, std::pair{sbAccept, 53},
-                                          std::pair{sbCancelEditSignature, 54}})
-        button->setIcon(ImageList.icon(picture));
-    lbSignature->addItems(BuiltInSignatures());  // kept when the file cannot be loaded
+    SetUpSignatures();
     on(sbAddFromSignatureList, &QToolButton::clicked, &TFrmMain::sbAddFromSignatureListClick);
     on(sbEditFromSignatureList, &QToolButton::clicked, &TFrmMain::sbEditFromSignatureListClick);
     on(lbSignature, &QListWidget::itemDoubleClicked, &TFrmMain::sbEditFromSignatureListClick);
@@ -88,6 +83,8 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // The user's changes of the selection; the program's own are made with the list's
     // signals blocked.
     on(lbSignature, &QListWidget::itemSelectionChanged, &TFrmMain::lbSignatureClick);
+    on(pmSignature, &QMenu::aboutToShow, &TFrmMain::pmSignaturePopup);
+    on(pmSignature, &QMenu::triggered, &TFrmMain::pmSignatureClick);
     // -- sent log
     SetUpSentMessagesPage();
     on(ListView1, &TReportListView::Change, &TFrmMain::ListView1Change);

@@ -180,6 +180,7 @@ public:
     // The signature file the list box lbSignature is loaded from and saved to.
     SignatureFile SignaturesFile;
 
+    void SetUpSignatures();
     void LoadSignatures();
     void SaveSignatures();
     void sbAddFromSignatureListClick();
@@ -189,6 +190,8 @@ public:
     void sbAcceptClick();
     void sbCancelEditSignatureClick();
     void lbSignatureClick();
+    void pmSignaturePopup();
+    void pmSignatureClick(QAction* item);
 
     // ---- Sent log: its page ----
     // The rows of ListView1, read from the log file by LoadSentLog.

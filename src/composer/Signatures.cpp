@@ -1,15 +1,25 @@
 // The signature phrases of TFrmMain: the list on the options page's "Подписи" tab with
-// its editor, and the list's file. The four buttons of the tab's button group act as one
-// radio group; which of them is pressed is the editor's mode: Add pressed is adding,
-// Edit pressed is editing, and the hidden sbtemp pressed (or Delete) is neither.
+// its editor, the list's file, and the message toolbar's menu that appends a phrase to
+// the message. The four buttons of the tab's button group act as one radio group;
+// which of them is pressed is the editor's mode: Add pressed is adding, Edit pressed is
+// editing, and the hidden sbtemp pressed (or Delete) is neither.
 
 #include "Main.h"
+#include "composer/BuiltInSignatures.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QSignalBlocker>
 
 #include <initializer_list>
 
 namespace {
+
+constexpr int kAddPicture = 50;
+constexpr int kEditPicture = 51;
+constexpr int kDeletePicture = 52;
+constexpr int kAcceptPicture = 53;
+constexpr int kCancelPicture = 54;
 
 // The editor: the edit field, its character counter with the counter's label, and the
 // accept and cancel buttons.
@@ -48,6 +58,15 @@ QStringList SignaturePhrases(const QListWidget& list) {
 }
 
 }  // namespace
+
+void TFrmMain::SetUpSignatures() {
+    sbAddFromSignatureList->setIcon(ImageList.icon(kAddPicture));
+    sbEditFromSignatureList->setIcon(ImageList.icon(kEditPicture));
+    sbDelFromSignatureList->setIcon(ImageList.icon(kDeletePicture));
+    sbAccept->setIcon(ImageList.icon(kAcceptPicture));
+    sbCancelEditSignature->setIcon(ImageList.icon(kCancelPicture));
+    lbSignature->addItems(BuiltInSignatures());  // kept when the file cannot be loaded
+}
 
 // The list keeps what it holds when the file cannot be read.
 void TFrmMain::LoadSignatures() {
@@ -124,3 +143,19 @@ void TFrmMain::lbSignatureClick() {
     sbEditFromSignatureList->setEnabled(selected);
     if (selected) sbtemp->setChecked(true);
 }
+
+// The menu is made anew from the list each time it opens. A phrase "-" is a separator
+// line; an "&" marks the next character as the item's access key and is kept in the
+// item's text.
+void TFrmMain::pmSignaturePopup() {
+    pmSignature->clear();
+    for (const QString& phrase : SignaturePhrases(*lbSignature)) {
+        if (phrase == QLatin1String("-"))
+            pmSignature->addSeparator();
+        else
+            pmSignature->addAction(phrase);
+    }
+}
+
+// Setting the whole text runs mMsgChange and empties what the box can undo.
+void TFrmMain::pmSignatureClick(QAction* item) { mMsg->SetText(mMsg->Text() + QLatin1Char(' ') + item->text()); }

@@ -3,12 +3,15 @@
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
 #include "support/MainWindowFixture.h"
+#include "support/TypeText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -89,19 +92,49 @@ protected:
         idle();
     }
 
-    // Types into the edit field as the keyboard does, one key press per character;
-    // "\b" is Backspace. (QTest's key clicks take only Latin-1 text.)
-    void type(const QString& keys) {
-        for (const QChar key : keys) {
-            QKeyEvent press(QEvent::KeyPress, key == QLatin1Char('\b') ? Qt::Key_Backspace : Qt::Key_unknown,
-                            Qt::NoModifier, key == QLatin1Char('\b') ? QString() : QString(key));
-            QCoreApplication::sendEvent(window->eNewSignature, &press);
-        }
+    // Types into the edit field as the keyboard does.
+    void type(const QString& text) {
+        TypeText(window->eNewSignature, text);
+        idle();
+    }
+
+    void backspace(int times) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(window->eNewSignature, Qt::Key_Backspace);
         idle();
     }
 
     // Replaces the field's text by typing: Backspace for every character, then the text.
-    void retype(const QString& text) { type(QString(window->eNewSignature->text().size(), QLatin1Char('\b')) + text); }
+    void retype(const QString& text) {
+        backspace(static_cast<int>(window->eNewSignature->text().size()));
+        type(text);
+    }
+
+    // Opens the message toolbar's signature menu as a user does, with a press on
+    // ToolButton9, and runs `inside` while it is open (the menu runs an event loop of
+    // its own until it closes). The menu is closed afterwards if `inside` left it open.
+    void withSignatureMenu(const std::function<void(QMenu&)>& inside) {
+        bool opened = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            QMenu& menu = *window->pmSignature;
+            opened = menu.isVisible();
+            inside(menu);
+            menu.close();
+        });
+        QTest::mouseClick(window->ToolButton9, Qt::LeftButton);
+        idle();
+        EXPECT_TRUE(opened);
+    }
+
+    // What the menu shows, a separator line as "<separator>".
+    static QStringList menuItems(const QMenu& menu) {
+        QStringList shown;
+        for (const QAction* item : menu.actions()) shown.append(item->isSeparator() ? QStringLiteral("<separator>") : item->text());
+        return shown;
+    }
+
+    static void clickItem(QMenu& menu, int index) {
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions().at(index)).center());
+    }
 
     QStringList items() const { return itemsOf(*window->lbSignature); }
 
@@ -350,7 +383,7 @@ TEST_F(SignaturesTabTest, BlanksCanBeAcceptedButNotTheEmptyField) {
     EXPECT_FALSE(w.sbAccept->isEnabled());
     type(QStringLiteral("a"));
     EXPECT_TRUE(w.sbAccept->isEnabled());
-    type(QStringLiteral("\b"));
+    backspace(1);
     EXPECT_FALSE(w.sbAccept->isEnabled());
     EXPECT_EQ(w.stLenghtSignature->text(), QStringLiteral("0"));
     type(QStringLiteral("   "));
@@ -449,4 +482,50 @@ TEST_F(SignaturesTabTest, AFileTheListDidNotComeFromIsLeftUntouched) {
         EXPECT_EQ(items(), shown + QStringList{QStringLiteral("Новая")});
         EXPECT_EQ(QFileInfo(path()).isDir() ? QByteArray("<folder>") : fileBytes().value(), onDisk);
     }
+}
+
+// A phrase chosen from the toolbar's menu is appended to the message after one blank,
+// as the program sets the whole text: the counters follow and nothing is left to undo.
+TEST_F(SignaturesTabTest, AChosenPhraseIsAppendedToTheMessageAfterABlank) {
+    TFrmMain& w = startWith({QStringLiteral("С уважением,"), QStringLiteral("-"), QStringLiteral("Пока, &Маша"),
+                             QStringLiteral("&x")});
+    select(QStringLiteral("Написать новое"));
+
+    withSignatureMenu([&](QMenu& menu) {
+        EXPECT_EQ(menuItems(menu), (QStringList{QStringLiteral("С уважением,"), QStringLiteral("<separator>"),
+                                                QStringLiteral("Пока, &Маша"), QStringLiteral("&x")}));
+        // "&" marks the access key.
+        EXPECT_EQ(QKeySequence::mnemonic(menu.actions().at(2)->text()), QKeySequence(Qt::ALT | Qt::Key(u'М')));
+        clickItem(menu, 1);  // the separator cannot be chosen
+    });
+    EXPECT_TRUE(w.mMsg->Text().isEmpty());
+    withSignatureMenu([&](QMenu& menu) { clickItem(menu, 0); });
+    EXPECT_EQ(w.mMsg->Text(), QStringLiteral(" С уважением,"));
+    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Длина сообщения - 13"), QStringLiteral("Количество СМС - 1")}));
+
+    QTest::keyClick(w.mMsg, Qt::Key_End, Qt::ControlModifier);
+    TypeText(w.mMsg, QStringLiteral("!"));
+    idle();
+    ASSERT_TRUE(w.aUndoMsgBox->isEnabled());
+    withSignatureMenu([&](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_X); });  // by its access key
+    EXPECT_EQ(w.mMsg->Text(), QStringLiteral(" С уважением,! &x"));
+    EXPECT_EQ(panelTexts().value(0), QStringLiteral("Длина сообщения - 17"));
+    EXPECT_FALSE(w.mMsg->CanUndo());
+    EXPECT_FALSE(w.aUndoMsgBox->isEnabled());
+    EXPECT_TRUE(platform.dialogs.errors.isEmpty());
+}
+
+// The menu is made from the list each time it opens, with nothing left of the last time.
+TEST_F(SignaturesTabTest, TheMenuShowsTheListAsItIsWhenItOpens) {
+    TFrmMain& w = startWith(five);
+    withSignatureMenu([&](QMenu& menu) { EXPECT_EQ(menuItems(menu), five); });
+
+    click(w.sbAddFromSignatureList);
+    type(QStringLiteral("Шесть,"));
+    click(w.sbAccept);
+    clickPhrase(0);
+    click(w.sbDelFromSignatureList);
+    withSignatureMenu([&](QMenu& menu) { EXPECT_EQ(menuItems(menu), items()); });
+    EXPECT_EQ(items(), (QStringList{five[1], five[2], five[3], five[4], QStringLiteral("Шесть,")}));
+    EXPECT_TRUE(w.mMsg->Text().isEmpty());
 }
