@@ -72,6 +72,19 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // -- message composer
     SetUpMessageEditor();
     on(mMsg, &TMemo::Change, &TFrmMain::mMsgChange);
+    SetUpSignatures();
+    on(sbAddFromSignatureList, &QToolButton::clicked, &TFrmMain::sbAddFromSignatureListClick);
+    on(sbEditFromSignatureList, &QToolButton::clicked, &TFrmMain::sbEditFromSignatureListClick);
+    on(lbSignature, &QListWidget::itemDoubleClicked, &TFrmMain::sbEditFromSignatureListClick);
+    on(sbDelFromSignatureList, &QToolButton::clicked, &TFrmMain::sbDelFromSignatureListClick);
+    on(eNewSignature, &QLineEdit::textChanged, &TFrmMain::eNewSignatureChange);
+    on(sbAccept, &QToolButton::clicked, &TFrmMain::sbAcceptClick);
+    on(sbCancelEditSignature, &QToolButton::clicked, &TFrmMain::sbCancelEditSignatureClick);
+    // The user's changes of the selection; the program's own are made with the list's
+    // signals blocked.
+    on(lbSignature, &QListWidget::itemSelectionChanged, &TFrmMain::lbSignatureClick);
+    on(pmSignature, &QMenu::aboutToShow, &TFrmMain::pmSignaturePopup);
+    on(pmSignature, &QMenu::triggered, &TFrmMain::pmSignatureClick);
     // -- sent log
     SetUpSentMessagesPage();
     on(ListView1, &TReportListView::Change, &TFrmMain::ListView1Change);
@@ -150,6 +163,7 @@ void TFrmMain::FormCreate() {
         ApplyStoredProxy(reg, IdHTTP1);
     }
     LoadOptions();
+    LoadSignatures();
 }
 
 // Showing the window builds the tree, then applies the keyboard-layout option.

@@ -27,6 +27,7 @@
 // - Start-up: FormCreate and FormShow run their steps in the order their comments
 //   give; a new step is a call at its place there.
 
+#include "composer/SignatureFile.h"
 #include "dispatch/HttpClient.h"
 #include "platform/ActionList.h"
 #include "platform/EventGuard.h"
@@ -41,6 +42,7 @@
 #include "ui_OptionsPage.h"
 #include "ui_RecipientGroup.h"
 #include "ui_SentMessagesPage.h"
+#include "ui_SignaturesTab.h"
 
 #include <QString>
 #include <QWidget>
@@ -61,6 +63,7 @@ using TFrmMainForms = SubsystemForms<
     Form<Ui::NewMessagePage, &Ui::TFrmMain::tsNewSMS>,        // message composer: new message
     Form<Ui::RecipientGroup, &Ui::NewMessagePage::GroupBox3>, // address book: the recipient picker
     Form<Ui::OptionsPage, &Ui::TFrmMain::tsOptions>,          // settings: options
+    Form<Ui::SignaturesTab, &Ui::OptionsPage::tsSignature>,   // message composer: signatures
     Form<Ui::AddressBookPage, &Ui::TFrmMain::tsAddressBook>,  // address book
     Form<Ui::AboutPage, &Ui::TFrmMain::tsAbout>,              // main window: about, help, contacts
     Form<Ui::SentMessagesPage, &Ui::TFrmMain::tsSentMsgs>,    // sent log
@@ -173,6 +176,22 @@ public:
     void aClearMsgBoxExecute();
     void aUndoMsgBoxUpdate();
     void aUndoMsgBoxExecute();
+
+    // The signature file the list box lbSignature is loaded from and saved to.
+    SignatureFile SignaturesFile;
+
+    void SetUpSignatures();
+    void LoadSignatures();
+    void SaveSignatures();
+    void sbAddFromSignatureListClick();
+    void sbEditFromSignatureListClick();
+    void sbDelFromSignatureListClick();
+    void eNewSignatureChange();
+    void sbAcceptClick();
+    void sbCancelEditSignatureClick();
+    void lbSignatureClick();
+    void pmSignaturePopup();
+    void pmSignatureClick(QAction* item);
 
     // ---- Sent log: its page ----
     // The rows of ListView1, read from the log file by LoadSentLog.

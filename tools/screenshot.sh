@@ -7,6 +7,7 @@
 #
 # node: start (nothing selected, the default), about, new, book, sent, options,
 # options-signature and options-connect (the options page on its second or third tab),
+# options-signature-add (the second tab with a phrase being added),
 # the about page's tabs about-program, about-licence, about-registration, about-help,
 # book-editor (the address book with its editor open for adding), recipients (the
 # recipient menu open), help (F1: the help window's contents, which is then the window
@@ -47,6 +48,8 @@ case "$node" in
   # Tab takes the focus from the tree to the options page's tab bar.
   options-signature) keys="Down Down Down Down Tab ctrl+Tab" ;;
   options-connect) keys="Down Down Down Down Tab ctrl+Tab ctrl+Tab" ;;
+  # A second Tab reaches the Add button; Space presses it and the field takes the keys.
+  options-signature-add) keys="Down Down Down Down Tab ctrl+Tab Tab space shift+b y e comma" ;;
   help) keys="F1" ;;
   *) keys="$node" ;;
 esac

@@ -1,7 +1,7 @@
 #include "app/Installation.h"
 
 #include "composer/BuiltInSignatures.h"
-#include "platform/Cp1251.h"
+#include "composer/SignatureFile.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
 #include "platform/ZelvanoError.h"
@@ -29,12 +29,6 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray signatureFileContent() {
-    QByteArray content;
-    for (const QString& phrase : BuiltInSignatures()) content += Cp1251::fromUnicode(phrase) + "\r\n";
-    return content;
-}
-
 }  // namespace
 
 QString DefaultInstallDir() {
@@ -51,7 +45,7 @@ QStringList Install(const QString& installDir, const QList<InstalledFile>& files
 
     const QString signatures = dir + QStringLiteral("/Data/Signatures.txt");
     if (!QFileInfo::exists(signatures)) {
-        writeFile(signatures, signatureFileContent());
+        writeFile(signatures, JoinSignatureText(BuiltInSignatures()));
         changes.append(QStringLiteral("записан файл %1").arg(signatures));
     }
 

@@ -193,6 +193,7 @@ TEST_F(AddressBookPageTest, ANumberThatBreaksTheRulesIsShownWithHelpAndNothingIs
 // stays until OK.
 TEST_F(AddressBookPageTest, TheNumberDialogsHelpOpensTheTopicOnNumberFormats) {
     MessageBoxDialogs dialogs(QStringLiteral(".: Zelvano :."), platform.help);
+    install();
     window = std::make_unique<TFrmMain>(
         PlatformServices{dialogs, platform.help, platform.keyboard, platform.shell, platform.locale});
     window->show();

@@ -382,14 +382,19 @@ TEST_F(OptionsPageTest, TheBrowserButtonKeyIsWrittenRewrittenAtStartAndDeleted) 
     };
 
     // No install directory stored: the paths begin with the tail.
+    installed = false;
     TFrmMain& first = start();
     ASSERT_FALSE(first.cbRunFromIE->isChecked());
     showTab(first.tsCommonOptions);
     click(first.cbRunFromIE);
     expectButtonFor(QString());
+    // The signature file is looked for at the root there.
+    EXPECT_EQ(platform.dialogs.errors.size(), 1);
+    platform.dialogs.errors.clear();
 
     // The installation has moved: the next start writes the new paths.
     store({{QStringLiteral("InstallDir"), hives.installDir()}});
+    installed = true;
     window.reset();
     TFrmMain& second = start();
     EXPECT_TRUE(second.cbRunFromIE->isChecked());

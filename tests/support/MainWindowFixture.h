@@ -1,10 +1,15 @@
 #pragma once
 
 #include "Main.h"
+#include "composer/BuiltInSignatures.h"
+#include "composer/SignatureFile.h"
+#include "platform/Registry.h"
+#include "platform/SettingsKey.h"
 #include "support/FakePlatform.h"
 #include "support/TempHives.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -18,6 +23,7 @@
 class MainWindowTest : public ::testing::Test {
 protected:
     TFrmMain& start() {
+        if (installed) install();
         window = std::make_unique<TFrmMain>(platform.services());
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -54,6 +60,20 @@ protected:
         return texts;
     }
 
+    // What the installer leaves, where the test has not put something there itself:
+    // InstallDir naming hives.installDir(), and there Data\Signatures.txt with the
+    // built-in phrases. start() makes it unless the test sets `installed` false.
+    void install() const {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kSettingsKey, true));
+        if (!reg.valueExists(kInstallDirValue)) reg.writeString(kInstallDirValue, hives.installDir());
+        QFile signatures(hives.installDir() + QStringLiteral("/Data/Signatures.txt"));
+        if (signatures.exists()) return;
+        ASSERT_TRUE(signatures.open(QIODevice::WriteOnly));
+        signatures.write(JoinSignatureText(BuiltInSignatures()));
+    }
+
+    bool installed = true;
     TempHives hives;
     FakePlatform platform;
     std::unique_ptr<TFrmMain> window;

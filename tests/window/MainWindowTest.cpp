@@ -1,3 +1,4 @@
+#include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "support/MainWindowFixture.h"
 #include "window/TTNIndex.h"
@@ -23,6 +24,7 @@ void writeGroups(const QList<std::pair<QString, QString>>& groups) {
 }  // namespace
 
 TEST_F(MainWindowTest, FirstStartCreatesTheKeysAndShowsTheFiveNodes) {
+    installed = false;
     TFrmMain& w = start();
 
     Registry reg;
@@ -67,7 +69,9 @@ TEST_F(MainWindowTest, FirstStartCreatesTheKeysAndShowsTheFiveNodes) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral(".:Zelvano:."));
     EXPECT_EQ(w.StatusBar->panelCount(), 0);
     EXPECT_TRUE(w.InstallDir.isEmpty());
-    EXPECT_TRUE(platform.dialogs.errors.isEmpty());
+    // Without an install directory the signature file is looked for at the root.
+    EXPECT_EQ(platform.dialogs.errors,
+              QStringList{QStringLiteral("Cannot open file ") + NativePath(QStringLiteral("\\Data\\Signatures.txt")) + QLatin1Char('.')});
 }
 
 TEST_F(MainWindowTest, TheFrameHasItsSizeFontAndPagesInOrder) {
