@@ -1,19 +1,25 @@
 #pragma once
 
+#include "platform/DialUp.h"
 #include "platform/LocaleFormats.h"
+#include "platform/NetworkRoute.h"
 #include "platform/PlatformServices.h"
 #include "platform/XkbKeyboardLayout.h"
 
+#include <atomic>
 #include <cstdio>
 
 // The platform services a benchmark gives the window: the desktop's own keyboard and
-// locale, no help or shell, and dialogs that only say on standard error that one came
-// up (a dialog means the run did not go as measured).
+// locale, no help, shell or dial-up, every connection on 127.0.0.1 at the port setGatewayPort gives,
+// and dialogs that only say on standard error that one came up (a dialog means the run
+// did not go as measured).
 class BenchPlatform {
 public:
     explicit BenchPlatform(const char* benchName) : dialogs_(benchName) {}
 
-    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_}; }
+    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_}; }
+
+    void setGatewayPort(std::uint16_t port) { network_.port = port; }
 
 private:
     class ReportingDialogs : public Dialogs {
@@ -39,10 +45,21 @@ private:
     public:
         void Open(const QString&) override {}
     };
+    class NoDialUp : public DialUp {
+    public:
+        void HangUpAllConnections() noexcept override {}
+    };
+    class LoopbackOnly : public NetworkRoute {
+    public:
+        NetworkEndpoint Route(const NetworkEndpoint&) override { return {QStringLiteral("127.0.0.1"), port}; }
+        std::atomic<std::uint16_t> port = 0;
+    };
 
     ReportingDialogs dialogs_;
     NoHelp help_;
     XkbKeyboardLayout keyboard_;
     NoShell shell_;
     CLibraryLocaleFormats locale_;
+    NoDialUp dialUp_;
+    LoopbackOnly network_;
 };
