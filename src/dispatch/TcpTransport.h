@@ -14,8 +14,8 @@ class QTcpSocket;
 class TcpTransport : public HttpTransport {
 public:
     using Endpoint = NetworkEndpoint;
-    // Where a connection to an endpoint really goes. Tests use it to keep every
-    // connection on the loopback interface.
+    // Where a connection to an endpoint really goes: the window passes its platform's
+    // NetworkRoute, and tests keep every connection on the loopback interface.
     using Redirect = std::function<Endpoint(const Endpoint&)>;
 
     explicit TcpTransport(Redirect redirect = {});
