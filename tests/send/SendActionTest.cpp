@@ -511,7 +511,7 @@ TEST_F(SendActionTest, CtrlEnterSendsFromEveryPage) {
 TEST_F(SendActionTest, TheWindowPaintsButTakesNoInputWhileTheGatewayIsSlow) {
     putEntry(kMama, QStringLiteral("70001234567"), 1);
     TFrmMain& w = compose(kMama, QStringLiteral("Привет"));
-    gateway.script({{FakeGateway::ok().bytes, true, 15}});  // about 0.6 s
+    gateway.script({{FakeGateway::ok().bytes, true, 25}});  // about 1 s
 
     PaintCounter painted(w.StatusBar);
     int ticks = 0;
