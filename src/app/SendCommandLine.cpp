@@ -134,7 +134,8 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
     }
     if (command.help) return command;
 
-    if (int(developers) + int(hasTo) + int(hasOperator || hasNumber) != 1 || hasOperator != hasNumber)
+    const int recipients = developers + hasTo + (hasOperator || hasNumber);
+    if (recipients != 1 || hasOperator != hasNumber)
         throw ZelvanoError(
             QStringLiteral("Укажите получателя: --to ИМЯ, либо --operator и --number, либо --developers"));
     if (command.noProxy && !command.proxyHost.isEmpty())
@@ -152,15 +153,17 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
 QString SendUsage() {
     QString usage = QStringLiteral(
         "Использование:\n"
-        "  zelvano-send [--proxy УЗЕЛ:ПОРТ | --no-proxy] [--connect-timeout С] [--read-timeout С]\n"
+        "  zelvano-send [--proxy УЗЕЛ:ПОРТ | --no-proxy] [--connect-timeout С]\n"
+        "               [--read-timeout С]\n"
         "               (--to ИМЯ | --operator КОД --number НОМЕР | --developers) [--] ТЕКСТ\n"
         "\n"
         "Отправляет одно SMS через веб-шлюз оператора точно так же, как программа Zelvano.\n"
         "\n"
         "  --to ИМЯ               отправить абоненту из записной книжки программы, как это\n"
         "                         сделало бы её окно: номер и оператор берутся из записи,\n"
-        "                         прокси-сервер — из настроек (если он там включён), и при\n"
-        "                         включённом журнале сообщение записывается в Data\\Sent.log\n"
+        "                         прокси-сервер — из настроек (если он там включён), а при\n"
+        "                         включённом журнале отправленных в Data/Sent.log каталога\n"
+        "                         установки добавляется строка, как её пишет окно\n"
         "  --operator КОД         код оператора получателя (список ниже)\n"
         "  --number НОМЕР         номер получателя, только цифры\n"
         "  --developers           отправить сообщение разработчикам программы\n"
