@@ -71,6 +71,10 @@ void LoopbackReplyServer::serve(long maxRequests, int maxSeconds) {
         const int fd = ::accept(listener_, nullptr, nullptr);
         if (fd < 0) continue;
         readRequest(fd);
+        lastRequest_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+        if (const int delay = replyDelayMs_; delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         ::send(fd, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
         ::close(fd);
         ++served;

@@ -16,6 +16,11 @@ public:
     LoopbackReplyServer& operator=(const LoopbackReplyServer&) = delete;
 
     std::uint16_t port() const { return port_; }
+    // When the last byte of the latest request arrived, on the steady clock in
+    // nanoseconds; 0 before the first.
+    std::int64_t lastRequestNanos() const { return lastRequest_; }
+    // Replies go out this many milliseconds after their request has arrived.
+    void setReplyDelay(int ms) { replyDelayMs_ = ms; }
     // Blocks until the server has stopped by itself.
     void wait();
 
@@ -25,5 +30,7 @@ private:
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<std::int64_t> lastRequest_{0};
+    std::atomic<int> replyDelayMs_{0};
     std::thread thread_;
 };

@@ -1,10 +1,12 @@
 #include "Main.h"
 
+#include "dispatch/TcpTransport.h"
 #include "platform/Cp1251Fields.h"
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
 #include "platform/StrToInt.h"
+#include "platform/ZelvanoError.h"
 #include "settings/UnitOptions.h"
 #include "window/TTNIndex.h"
 #include "window/UnitSetStatusBar.h"
@@ -30,7 +32,12 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
 }  // namespace
 
 TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
-    : QWidget(parent, kFrame), Services(services), Guard(services.dialogs), ActionList(this, Guard) {
+    : QWidget(parent, kFrame),
+      Services(services),
+      Guard(services.dialogs),
+      ActionList(this, Guard),
+      IdHTTP1(std::make_unique<TcpTransport>(
+          [&network = services.network](const NetworkEndpoint& asked) { return network.Route(asked); })) {
     FrmMain = this;
     // Verdana 11 pixels; DejaVu Sans, much like it and with Cyrillic, where it is missing.
     setFont(FontOf({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}, 11));
@@ -55,6 +62,7 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     on(Label3, &ClickLabel::clicked, &TFrmMain::aVisitHomeSiteExecute);
     on(SpeedButton5, &QToolButton::clicked, &TFrmMain::SpeedButton5Click);
     // -- gateway dispatch
+    SetUpSendAction();
     // -- address book
     SetUpAddressBook();
     onPageShow(tsAddressBook, &TFrmMain::tsAddressBookShow);
@@ -148,10 +156,10 @@ void TFrmMain::SetUpActions() {
 }
 
 // Creation reads, in this order: the version label of the about page; the install
-// directory and the stored proxy, in one opening of the settings key; the option
-// boxes; the signature list. A failure ends it at that step. The contact links show
-// the built-in addresses at once and those of the install directory's product file
-// as soon as the directory is known (a refused file is reported, and start goes on).
+// directory, the product file and the stored proxy, in one opening of the settings
+// key; the option boxes; the signature list. A failure ends it at that step. The
+// contact links show the built-in addresses at once and those of the product file as
+// soon as it is read.
 void TFrmMain::FormCreate() {
     lblVersion->setText(QStringLiteral("Версия 1.3.7 b"));
     ShowContactLinks();
@@ -159,11 +167,24 @@ void TFrmMain::FormCreate() {
         Registry reg(RootKey::CurrentUser);
         reg.openKey(kSettingsKey, true);  // when it cannot be opened, every value reads as absent
         InstallDir = reg.readString(kInstallDirValue);
+        LoadProductSettings();
         ShowContactLinks();
         ApplyStoredProxy(reg, IdHTTP1);
     }
     LoadOptions();
     LoadSignatures();
+}
+
+// A refused product file is reported and start goes on with the built-in settings;
+// the sends are refused then (aSendSMSExecute), so that no message goes to a gateway
+// the user did not mean.
+void TFrmMain::LoadProductSettings() {
+    try {
+        Product = ProductSettings::Load(InstallDir);
+    } catch (const ZelvanoError& refusal) {
+        ProductRefusal = refusal.message();
+        Guard.report(refusal);
+    }
 }
 
 // Showing the window builds the tree, then applies the keyboard-layout option.

@@ -32,6 +32,7 @@
 #include "platform/ActionList.h"
 #include "platform/EventGuard.h"
 #include "platform/PlatformServices.h"
+#include "settings/ProductSettings.h"
 #include "window/ImageList.h"
 #include "window/SubsystemForms.h"
 
@@ -93,8 +94,15 @@ public:
     // The install directory, read at start; file paths append a tail such as
     // "\Data\Sent.log" to it (see NativePath).
     QString InstallDir;
+    // The product's gateway hosts, developers' number, contact address and home page:
+    // the built-in ones, replaced by those of the install directory's product file
+    // when FormCreate has read it.
+    ProductSettings Product = ProductSettings::Defaults();
+    // Why that file was refused; empty when it was not.
+    QString ProductRefusal;
 
     void FormCreate();
+    void LoadProductSettings();
     void FormShow();
     void BuildNavigationTree();
     void TreeViewChange();
@@ -104,9 +112,6 @@ public:
     // The about page, the help links and the links to the makers (window/AboutPage.cpp).
     QAction* aSendLetter;
     QAction* aVisitHomeSite;
-    // The product's contact address and home page, shown on the about page.
-    QString ContactEmail;
-    QString HomePage;
 
     void SetUpAboutPage();
     void ShowContactLinks();
@@ -122,8 +127,17 @@ public:
     void SpeedButton5Click();
 
     // ---- Gateway dispatch: the send action, dial-up hang-up ----
-    // The one HTTP client; its proxy is the one the options put in force.
+    // The one HTTP client; its proxy is the one the options put in force, and its
+    // connections go where Services.network routes them.
     HttpClient IdHTTP1;
+    QAction* aSendSMS;
+    // From the start of a send until its outcome has been told: the action stays
+    // disabled, whatever its rule says.
+    bool SendRunning = false;
+
+    void SetUpSendAction();
+    void aSendSMSUpdate();
+    void aSendSMSExecute();
 
     // ---- Address book: its page, the recipient picker ----
     // The page's state; the editor counts as open while Panel6 is shown.

@@ -11,6 +11,7 @@ packages=(
   clang
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils xdotool imagemagick curl
   fonts-liberation2
+  dbus-daemon
 )
 
 missing=()

@@ -10,7 +10,7 @@
 # options-signature-add (the second tab with a phrase being added),
 # the about page's tabs about-program, about-licence, about-registration, about-help,
 # book-editor (the address book with its editor open for adding), recipients (the
-# recipient menu open), help (F1: the help window's contents, which is then the window
+# recipient menu open), send (a recipient and a message: the send button enabled), help (F1: the help window's contents, which is then the window
 # taken), or any xdotool key names pressed in the tree (e.g. "Down Down"). The install
 # directory holds a short sent log; for "sent" the pointer then rests on its second
 # row, which selects it. The address book cases start with a few sample entries. The picture goes to
@@ -29,6 +29,7 @@ done
 
 # The tree has the focus at start, its first node current but not selected.
 clicks=()  # window-relative points clicked after the keys
+typed=""   # text typed after the clicks
 seed=""
 case "$node" in
   start) keys="" ;;
@@ -43,6 +44,9 @@ case "$node" in
   book) keys="Down Down"; seed=1 ;;
   book-editor) keys="Down Down"; clicks=("187 16"); seed=1 ;;       # sbAddNumber
   recipients) keys="Down"; clicks=("258 37"); seed=1 ;;           # RxSpeedButton1
+  # The developers picked from the recipient menu and a message typed: the send
+  # button enabled.
+  send) keys="Down"; clicks=("258 37" "230 60" "330 180"); typed="Привет!" ;;
   sent) keys="Down Down Down" ;;
   options) keys="Down Down Down Down" ;;
   # Tab takes the focus from the tree to the options page's tab bar.
@@ -100,6 +104,7 @@ for point in "${clicks[@]}"; do
   xdotool mousemove --window "$window" "$x" "$y" click 1
   sleep 0.3
 done
+if [ -n "$typed" ]; then xdotool type --delay 50 "$typed"; sleep 0.3; fi
 sleep 0.5
 if [ "$node" = help ]; then
   window="$(timeout 10 xdotool search --sync --onlyvisible --name 'Справка' | head -1)"

@@ -1,31 +1,46 @@
 #pragma once
 
+#include "platform/DialUp.h"
 #include "platform/LocaleFormats.h"
+#include "platform/NetworkRoute.h"
 #include "platform/PlatformServices.h"
 #include "platform/XkbKeyboardLayout.h"
 
+#include <atomic>
 #include <cstdio>
 
 // The platform services a benchmark gives the window: the desktop's own keyboard and
-// locale, no help or shell, and dialogs that only say on standard error that one came
-// up (a dialog means the run did not go as measured).
+// locale, no help, shell or dial-up, every connection to 127.0.0.1 on the port given
+// by setGatewayPort, and dialogs that only say on standard error that one came up (a
+// dialog the run does not expect means it did not go as measured).
 class BenchPlatform {
 public:
     explicit BenchPlatform(const char* benchName) : dialogs_(benchName) {}
 
-    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_}; }
+    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_}; }
+
+    void setGatewayPort(std::uint16_t port) { network_.port = port; }
+    // A dialog with this text is part of the run: it is counted instead of reported.
+    void expectDialog(const QString& text) { dialogs_.expected = text; }
+    int expectedDialogs() const { return dialogs_.expectedShown; }
 
 private:
     class ReportingDialogs : public Dialogs {
     public:
         explicit ReportingDialogs(const char* benchName) : name_(benchName) {}
         ModalResult MessageDlg(const QString& text, MsgDlgType, MsgDlgButtons, int) override {
-            std::fprintf(stderr, "%s: unexpected dialog: %s\n", name_, qPrintable(text));
+            if (text == expected)
+                ++expectedShown;
+            else
+                std::fprintf(stderr, "%s: unexpected dialog: %s\n", name_, qPrintable(text));
             return ModalResult::OK;
         }
         void ErrorBox(const QString& text) override {
             std::fprintf(stderr, "%s: unexpected error box: %s\n", name_, qPrintable(text));
         }
+
+        QString expected;
+        int expectedShown = 0;
 
     private:
         const char* name_;
@@ -39,10 +54,21 @@ private:
     public:
         void Open(const QString&) override {}
     };
+    class NoDialUp : public DialUp {
+    public:
+        void HangUpAllConnections() noexcept override {}
+    };
+    class LoopbackOnly : public NetworkRoute {
+    public:
+        NetworkEndpoint Route(const NetworkEndpoint&) override { return {QStringLiteral("127.0.0.1"), port}; }
+        std::atomic<std::uint16_t> port = 0;
+    };
 
     ReportingDialogs dialogs_;
     NoHelp help_;
     XkbKeyboardLayout keyboard_;
     NoShell shell_;
     CLibraryLocaleFormats locale_;
+    NoDialUp dialUp_;
+    LoopbackOnly network_;
 };

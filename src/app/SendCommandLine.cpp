@@ -1,5 +1,6 @@
 #include "app/SendCommandLine.h"
 
+#include "addressbook/AddressBookStore.h"
 #include "addressbook/UnitConsts.h"
 #include "dispatch/DispatchSend.h"
 #include "dispatch/GatewayRequest.h"
@@ -70,6 +71,7 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
     bool developers = false;
     bool hasOperator = false;
     bool hasNumber = false;
+    bool hasTo = false;
     QList<QByteArray> texts;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -112,8 +114,16 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
             if (!allDigits(command.number))
                 throw ZelvanoError(QStringLiteral("Номер должен состоять только из цифр: «%1»").arg(command.number));
             hasNumber = true;
+        } else if (name == QLatin1String("--to")) {
+            command.to = value();
+            if (const QString problem = AddressBookNameProblem(command.to); !problem.isEmpty())
+                throw ZelvanoError(problem);
+            hasTo = true;
         } else if (name == QLatin1String("--proxy")) {
             command.proxyHost = proxyArgument(value(), &command.proxyPort);
+        } else if (name == QLatin1String("--no-proxy")) {
+            noValue();
+            command.noProxy = true;
         } else if (name == QLatin1String("--connect-timeout")) {
             command.connectTimeoutMs = timeoutArgument(name, value());
         } else if (name == QLatin1String("--read-timeout")) {
@@ -124,8 +134,12 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
     }
     if (command.help) return command;
 
-    if (developers == (hasOperator || hasNumber) || hasOperator != hasNumber)
-        throw ZelvanoError(QStringLiteral("Укажите получателя: либо --operator и --number, либо --developers"));
+    const int recipients = developers + hasTo + (hasOperator || hasNumber);
+    if (recipients != 1 || hasOperator != hasNumber)
+        throw ZelvanoError(
+            QStringLiteral("Укажите получателя: --to ИМЯ, либо --operator и --number, либо --developers"));
+    if (command.noProxy && !command.proxyHost.isEmpty())
+        throw ZelvanoError(QStringLiteral("--proxy и --no-proxy вместе не задаются"));
     command.recipientKind = developers ? kRecipientDevelopers : kRecipientAddressBookEntry;
     if (texts.isEmpty()) throw ZelvanoError(QStringLiteral("Не задан текст сообщения"));
     if (texts.size() > 1)
@@ -139,15 +153,22 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
 QString SendUsage() {
     QString usage = QStringLiteral(
         "Использование:\n"
-        "  zelvano-send [--proxy УЗЕЛ:ПОРТ] [--connect-timeout С] [--read-timeout С]\n"
-        "               (--operator КОД --number НОМЕР | --developers) [--] ТЕКСТ\n"
+        "  zelvano-send [--proxy УЗЕЛ:ПОРТ | --no-proxy] [--connect-timeout С]\n"
+        "               [--read-timeout С]\n"
+        "               (--to ИМЯ | --operator КОД --number НОМЕР | --developers) [--] ТЕКСТ\n"
         "\n"
         "Отправляет одно SMS через веб-шлюз оператора точно так же, как программа Zelvano.\n"
         "\n"
+        "  --to ИМЯ               отправить абоненту из записной книжки программы, как это\n"
+        "                         сделало бы её окно: номер и оператор берутся из записи,\n"
+        "                         прокси-сервер — из настроек (если он там включён), а при\n"
+        "                         включённом журнале отправленных в Data/Sent.log каталога\n"
+        "                         установки добавляется строка, как её пишет окно\n"
         "  --operator КОД         код оператора получателя (список ниже)\n"
         "  --number НОМЕР         номер получателя, только цифры\n"
         "  --developers           отправить сообщение разработчикам программы\n"
-        "  --proxy УЗЕЛ:ПОРТ      отправить через прокси-сервер\n"
+        "  --proxy УЗЕЛ:ПОРТ      отправить через этот прокси-сервер\n"
+        "  --no-proxy             отправить напрямую, даже если в настройках включён прокси\n"
         "  --connect-timeout С    сколько секунд ждать соединения (по умолчанию 30)\n"
         "  --read-timeout С       сколько секунд ждать ответа сервера (по умолчанию 60)\n"
         "  --help                 эта справка\n"
@@ -164,6 +185,8 @@ QString SendUsage() {
     usage += QStringLiteral(
         "\n"
         "Код завершения: 0 — сообщение отправлено; 1 — не отправлено (ответ шлюза, сеть,\n"
-        "настройки); 2 — неверные параметры или текст, ничего не отправлено.\n");
+        "настройки); 2 — неверные параметры или текст, или в записной книжке нет такой\n"
+        "записи: ничего не отправлено. Если отправленное сообщение не удалось записать\n"
+        "в журнал, об этом сказано в стандартном потоке ошибок, а код остаётся 0.\n");
     return usage;
 }

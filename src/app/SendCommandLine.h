@@ -9,11 +9,14 @@
 // What zelvano-send is asked to do.
 struct SendCommand {
     bool help = false;
-    QString proxyHost;  // empty: no proxy
+    QString proxyHost;  // empty: no proxy given
     int proxyPort = 0;
+    bool noProxy = false;  // --no-proxy: not even the stored one
     std::optional<int> connectTimeoutMs;
     std::optional<int> readTimeoutMs;
     int recipientKind = 0;
+    // --to: the address book entry, which gives the number and the code.
+    QString to;
     int operatorCode = 0;
     QString number;
     QString text;

@@ -1,15 +1,21 @@
 // zelvano-send: sends one message from a shell through the program's own dispatch.
 
 #include "app/SendCommandLine.h"
+#include "app/StoredSettings.h"
 #include "dispatch/DispatchSend.h"
 #include "dispatch/HttpClient.h"
+#include "platform/LocaleFormats.h"
 #include "platform/Registry.h"
+#include "platform/SettingsKey.h"
 #include "platform/ZelvanoError.h"
+#include "sentlog/SentLogFile.h"
 #include "settings/ProductSettings.h"
+#include "settings/UnitOptions.h"
 
-#include <QFileInfo>
+#include <QDateTime>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -20,13 +26,26 @@ void print(std::FILE* stream, const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
-// Without a user hive there is no install directory to read, and a tool that only
-// reads must not create one.
-QString installDir() {
-    if (!QFileInfo::exists(Registry::hivePath(RootKey::CurrentUser))) return {};
-    Registry registry(RootKey::CurrentUser);
-    if (!registry.openKeyReadOnly(QStringLiteral("\\SOFTWARE\\Zelvano"))) return {};
-    return registry.readString(QStringLiteral("InstallDir"));
+// What the program's settings say about this send.
+struct StoredSend {
+    QString installDir;
+    ProductSettings product;
+    bool logFile = false;  // --to only: log as the window does
+};
+
+// Reads the install directory and its product file; for --to also the options the
+// window would send with, putting the stored proxy on the client unless the command
+// names a proxy or none.
+StoredSend readStoredSend(const SendCommand& command, HttpClient& client) {
+    StoredSend stored;
+    const std::unique_ptr<Registry> settings = OpenStoredSettings();
+    if (settings) stored.installDir = settings->readString(kInstallDirValue);
+    stored.product = ProductSettings::Load(stored.installDir);
+    if (settings && !command.to.isEmpty()) {
+        if (command.proxyHost.isEmpty() && !command.noProxy) ApplyStoredProxy(*settings, client);
+        stored.logFile = ReadBoolOption(*settings, kLogFileValue);
+    }
+    return stored;
 }
 
 }  // namespace
@@ -38,8 +57,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments.append(QByteArray(argv[i]));
 
     SendCommand command;
+    std::optional<StoredRecipient> entry;
     try {
         command = ParseSendCommandLine(arguments);
+        if (!command.help && !command.to.isEmpty()) {
+            entry = ReadStoredRecipient(command.to);
+            command.number = entry->phone;
+            command.operatorCode = entry->operatorCode;
+        }
     } catch (const ZelvanoError& e) {
         print(stderr, e.message() + QStringLiteral("\nСправка: zelvano-send --help\n"));
         return kBadArguments;
@@ -49,26 +74,37 @@ int main(int argc, char** argv) {
         return kSent;
     }
 
-    ProductSettings product;
-    try {
-        product = ProductSettings::Load(installDir());
-    } catch (const ZelvanoError& e) {
-        print(stderr, e.message() + QLatin1Char('\n'));
-        return kNotSent;
-    }
-
     HttpClient client;
     client.Request.ProxyServer = command.proxyHost;
     client.Request.ProxyPort = command.proxyPort;
     if (command.connectTimeoutMs) client.timeouts.connectMs = *command.connectTimeoutMs;
     if (command.readTimeoutMs) client.timeouts.readMs = *command.readTimeoutMs;
 
-    const SendOutcome outcome = DispatchSend(
-        client, product, {command.recipientKind, command.operatorCode, command.number, command.text, CaptureSendStamp()});
-    if (outcome.sent) {
-        print(stdout, QStringLiteral("Сообщение отправлено успешно!\n"));
-        return kSent;
+    StoredSend stored;
+    try {
+        stored = readStoredSend(command, client);
+    } catch (const ZelvanoError& e) {
+        print(stderr, e.message() + QLatin1Char('\n'));
+        return kNotSent;
     }
-    print(stderr, QStringLiteral("Сообщение было отправлено с ошибками!\n") + outcome.reason + QLatin1Char('\n'));
-    return kNotSent;
+
+    const SendOutcome outcome = DispatchSend(client, stored.product,
+                                             {command.recipientKind, command.operatorCode, command.number,
+                                              command.text, CaptureSendStamp()});
+    if (!outcome.sent) {
+        print(stderr, QStringLiteral("Сообщение было отправлено с ошибками!\n") + outcome.reason + QLatin1Char('\n'));
+        return kNotSent;
+    }
+    print(stdout, QStringLiteral("Сообщение отправлено успешно!\n"));
+    // The message went out whatever becomes of its log line.
+    if (stored.logFile) {
+        try {
+            AppendSentLog(stored.installDir, SentLogTimeStamp(QDateTime::currentDateTime(), CLibraryLocaleFormats()),
+                          entry->name, entry->phone, WithWindowsLineBreaks(command.text));
+        } catch (const ZelvanoError& e) {
+            print(stderr, QStringLiteral("Сообщение не записано в журнал отправленных: ") + e.message() +
+                              QLatin1Char('\n'));
+        }
+    }
+    return kSent;
 }

@@ -48,20 +48,27 @@ void ApplyCommonRequestSettings(HttpClient& client) {
     r.ContentType = QStringLiteral("application/x-www-form-urlencoded");
 }
 
-PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input) {
+PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
+                         const OperatorCodeReader& readOperatorCode) {
     const QString message = WithWindowsLineBreaks(input.message);
     const QString encoded = FormEncode(TrimMessage(message));
     client.Request.ExtraHeaders.clear();
 
     PreparedSend send;
-    send.request = BuildGatewayRequest(product, input.recipientKind, input.operatorCode, input.number, message,
-                                       encoded, input.stamp, send.body, client);
+    const bool fromAddressBook = input.recipientKind == kRecipientAddressBookEntry;
+    const int operatorCode = fromAddressBook ? readOperatorCode() : 0;
+    send.request = BuildGatewayRequest(product, input.recipientKind, operatorCode, input.number, message, encoded,
+                                       input.stamp, send.body, client);
     if (!send.request)
-        send.unserved = input.recipientKind == kRecipientAddressBookEntry
-                            ? QStringLiteral("Неизвестный код оператора %1: шлюза для него нет").arg(input.operatorCode)
+        send.unserved = fromAddressBook
+                            ? QStringLiteral("Неизвестный код оператора %1: шлюза для него нет").arg(operatorCode)
                             : QStringLiteral("Получатель не выбран: сообщение некуда отправить");
     ApplyCommonRequestSettings(client);
     return send;
+}
+
+PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input) {
+    return PrepareSend(client, product, input, [&input] { return input.operatorCode; });
 }
 
 void FollowUpFetch(HttpClient& client, const ProductSettings& product) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class HttpClient;
@@ -42,9 +43,17 @@ QString TrimMessage(const QString& message);
 // The header values every send puts on the client after the build, in their order.
 void ApplyCommonRequestSettings(HttpClient& client);
 
-// Trims and encodes the message, empties the client's extra header list, builds the
-// recipient's request and applies the common settings. A message with a character
-// Windows-1251 cannot hold is a ZelvanoError naming it; nothing is sent then.
+// Reads the OperatorCode of the address book entry a send goes to.
+using OperatorCodeReader = std::function<int()>;
+
+// Trims and encodes the message, empties the client's extra header list, reads the
+// OperatorCode of an address book entry with readOperatorCode (for no other
+// recipient; what it raises goes through), builds the recipient's request and applies
+// the common settings. A message with a character Windows-1251 cannot hold is a
+// ZelvanoError naming it; nothing is sent then.
+PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
+                         const OperatorCodeReader& readOperatorCode);
+// The same with the OperatorCode the input holds.
 PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input);
 
 // Posts a prepared send; for the gateway that wants it, fetches the site's style sheet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dispatch/HttpTransport.h"
+#include "platform/NetworkRoute.h"
 
 #include <functional>
 #include <memory>
@@ -12,12 +13,9 @@ class QTcpSocket;
 // loop; a connection left open between requests may be used next from another thread.
 class TcpTransport : public HttpTransport {
 public:
-    struct Endpoint {
-        QString host;
-        std::uint16_t port = 0;
-    };
-    // Where a connection to an endpoint really goes. Tests use it to keep every
-    // connection on the loopback interface.
+    using Endpoint = NetworkEndpoint;
+    // Where a connection to an endpoint really goes: the window passes its platform's
+    // NetworkRoute, and tests keep every connection on the loopback interface.
     using Redirect = std::function<Endpoint(const Endpoint&)>;
 
     explicit TcpTransport(Redirect redirect = {});

@@ -4,6 +4,8 @@
 #include "platform/HelpWindow.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxDialogs.h"
+#include "platform/NetworkManagerDialUp.h"
+#include "platform/NetworkRoute.h"
 #include "platform/PlatformServices.h"
 #include "platform/XkbKeyboardLayout.h"
 
@@ -14,7 +16,7 @@ public:
     // found where HelpSearchDirectories says.
     DesktopPlatform(const QString& applicationTitle, const QString& helpFile);
 
-    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_}; }
+    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_}; }
 
 private:
     HelpWindowEngine help_;
@@ -22,4 +24,6 @@ private:
     XkbKeyboardLayout keyboard_;
     DesktopShell shell_;
     CLibraryLocaleFormats locale_;
+    NetworkManagerDialUp dialUp_;
+    DirectRoute network_;
 };

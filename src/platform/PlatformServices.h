@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/DialUp.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpEngine.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/LocaleFormats.h"
+#include "platform/NetworkRoute.h"
 #include "platform/Shell.h"
 
 // The services of the platform the main window works through. The program passes the
@@ -15,4 +17,7 @@ struct PlatformServices {
     KeyboardLayout& keyboard;
     Shell& shell;
     const LocaleFormats& locale;
+    DialUp& dialUp;
+    // Where the HTTP client's connections go.
+    NetworkRoute& network;
 };

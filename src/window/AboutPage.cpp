@@ -3,7 +3,6 @@
 
 #include "Main.h"
 #include "platform/Fonts.h"
-#include "settings/ProductSettings.h"
 #include "window/ContactLetters.h"
 
 #include <QProxyStyle>
@@ -81,20 +80,10 @@ void TFrmMain::SetUpAboutPage() {
     }
 }
 
-// The contact address and the home page are the product's: built in, or set by the
-// file Zelvano.ini of the install directory. A file that is refused is reported, and
-// the built-in ones stay, so the page and the rest of the start are not held up.
+// The contact address and the home page are the product's (see Product).
 void TFrmMain::ShowContactLinks() {
-    ProductSettings product = ProductSettings::Defaults();
-    try {
-        product = ProductSettings::Load(InstallDir);
-    } catch (const std::exception& failure) {
-        Guard.report(failure);
-    }
-    ContactEmail = product.ContactEmail;
-    HomePage = product.HomePage;
-    Label3->setText(HomePage);
-    Label6->setText(ContactEmail);
+    Label3->setText(Product.HomePage);
+    Label6->setText(Product.ContactEmail);
     placeLink(Label3, {164, 152});  // their places on the form
     placeLink(Label6, {196, 172});
 }
@@ -107,9 +96,9 @@ void TFrmMain::Label34Click() { Services.help.ShowTopic(1020); }
 void TFrmMain::lblProgHintClick() { Services.help.ShowTopic(1000); }
 void TFrmMain::SpeedButton6Click() { Services.help.ShowTopic(1020); }
 
-void TFrmMain::aSendLetterExecute() { Services.shell.Open(FeedbackLetter(ContactEmail)); }
+void TFrmMain::aSendLetterExecute() { Services.shell.Open(FeedbackLetter(Product.ContactEmail)); }
 
-void TFrmMain::aVisitHomeSiteExecute() { Services.shell.Open(HomePage); }
+void TFrmMain::aVisitHomeSiteExecute() { Services.shell.Open(Product.HomePage); }
 
 void TFrmMain::SpeedButton5Click() {
     const SignUpFields fields{.name = eRegName->text(),
@@ -119,5 +108,5 @@ void TFrmMain::SpeedButton5Click() {
                               .url = eRegUrl->text(),
                               .note = mRegDescr->Text(),
                               .getNews = cbRegGetNews->isChecked()};
-    Services.shell.Open(SignUpLetter(ContactEmail, fields));
+    Services.shell.Open(SignUpLetter(Product.ContactEmail, fields));
 }

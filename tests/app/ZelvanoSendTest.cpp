@@ -1,14 +1,18 @@
 #include "FakeGateway.h"
 #include "support/TempHives.h"
 
+#include "platform/Cp1251.h"
 #include "platform/Registry.h"
 #include "settings/ProductSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -34,12 +38,40 @@ protected:
         return {QStringLiteral("--proxy"), QStringLiteral("127.0.0.1:%1").arg(gateway.port())};
     }
     void installProductFile(const QByteArray& content) {
-        Registry registry;
-        ASSERT_TRUE(registry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
-        registry.writeString(QStringLiteral("InstallDir"), hives.installDir());
+        storeSettings([](Registry&) {});
         QFile file(hives.installDir() + QStringLiteral("/Zelvano.ini"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
+    }
+
+    // Writes values into the settings key, the install directory among them.
+    void storeSettings(const std::function<void(Registry&)>& write) {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
+        registry.writeString(QStringLiteral("InstallDir"), hives.installDir());
+        write(registry);
+    }
+    void storeProxy(std::uint16_t port) {
+        storeSettings([port](Registry& settings) {
+            settings.writeInteger(QStringLiteral("UseProxy"), 1);
+            settings.writeString(QStringLiteral("ProxyIP"), QStringLiteral("127.0.0.1"));
+            settings.writeString(QStringLiteral("ProxyPort"), QString::number(port));
+        });
+    }
+    static void putEntry(const QString& name, const std::function<void(Registry&)>& write) {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\") + name, true));
+        write(registry);
+    }
+    static void putEntry(const QString& name, const QString& phone, int code) {
+        putEntry(name, [&](Registry& entry) {
+            entry.writeString(QStringLiteral("Phone"), phone);
+            entry.writeInteger(QStringLiteral("Operator"), code);
+        });
+    }
+    QByteArray sentLog() const {
+        QFile file(hives.installDir() + QStringLiteral("/Data/Sent.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     TempHives hives;
@@ -137,7 +169,92 @@ TEST_F(ZelvanoSend, RefusesBadArgumentsAndTextsWithoutSending) {
 TEST_F(ZelvanoSend, ExplainsItself) {
     const Finished run = send({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* part : {"--operator", "--number", "--developers", "--proxy", "--connect-timeout", "--read-timeout",
-                             "Zelvano.ini", "МТС (Новосибирск)"})
+    for (const char* part : {"--to", "--operator", "--number", "--developers", "--proxy", "--no-proxy",
+                             "--connect-timeout", "--read-timeout", "Zelvano.ini", "МТС (Новосибирск)"})
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(part))) << part;
+}
+
+// --to sends as the window would: the entry's number and code, the stored proxy, and
+// the window's log line with the entry's name as stored. The message counts as sent
+// also when its log line cannot be written.
+TEST_F(ZelvanoSend, ToAnEntrySendsAsTheWindowWould) {
+    putEntry(QStringLiteral("Мама"), QStringLiteral("70001234567"), 1);
+    storeProxy(gateway.port());
+    storeSettings([](Registry& settings) { settings.writeInteger(QStringLiteral("LogFile"), 1); });
+
+    const Finished run = send({"--to", "мама", "Привет "});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Сообщение отправлено успешно!\n"));
+    const QByteArray request = gateway.requests().at(0).bytes;
+    const QByteArray host = ProductSettings::Defaults().MtsSpbHost.toLatin1();
+    EXPECT_TRUE(request.startsWith("POST http://" + host + "/sms/sent.html HTTP/1.0\r\n")) << request.constData();
+    EXPECT_TRUE(request.contains("\r\n\r\nTo=70001234567&Msg=%CF%F0%E8%E2%E5%F2&count=7&SMSHour=")) << request.constData();
+    const QByteArray log = sentLog();
+    EXPECT_EQ(log.count("\r\n"), 1);
+    EXPECT_TRUE(log.endsWith(Cp1251::fromUnicode(QStringLiteral("%Мама (70001234567)%Привет \r\n")))) << log.constData();
+
+    ASSERT_TRUE(QDir(hives.installDir() + QStringLiteral("/Data")).removeRecursively());
+    const Finished unlogged = send({"--to", "Мама", "Ещё"});
+    EXPECT_EQ(unlogged.exitCode, 0);
+    EXPECT_EQ(unlogged.out, QStringLiteral("Сообщение отправлено успешно!\n"));
+    EXPECT_TRUE(unlogged.err.contains(QStringLiteral("не записано в журнал"))) << unlogged.err.toStdString();
+    EXPECT_TRUE(unlogged.err.contains(QStringLiteral("Data/Sent.log"))) << unlogged.err.toStdString();
+    EXPECT_EQ(gateway.requests(2).size(), 2);
+}
+
+// A proxy on the command line, or none, goes before the stored one; without LogFile
+// nothing is logged. The gateway host is this machine, so the direct send stays on it.
+TEST_F(ZelvanoSend, TheCommandLinesProxyGoesBeforeTheStoredOne) {
+    installProductFile("[Product]\r\nMtsSpbHost=127.0.0.1\r\n");
+    putEntry(QStringLiteral("Мама"), QStringLiteral("70001234567"), 1);
+    FakeGateway stored;
+    storeProxy(stored.port());
+
+    const Finished viaGiven = send(viaFake() << "--to" << "Мама" << "x");
+    EXPECT_EQ(viaGiven.exitCode, 0) << viaGiven.err.toStdString();
+    EXPECT_EQ(gateway.connectionCount(), 1);
+
+    send({"--no-proxy", "--connect-timeout", "2", "--to", "Мама", "x"});
+    EXPECT_EQ(gateway.connectionCount(), 1);
+    EXPECT_EQ(stored.connectionCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(hives.installDir() + QStringLiteral("/Data/Sent.log")));
+    EXPECT_EQ(send(viaFake() << "--no-proxy" << "--to" << "Мама" << "x").exitCode, 2);
+}
+
+// An entry that is missing or cannot give a number and a code: exit 2, a message that
+// names it, nothing sent and nothing created.
+TEST_F(ZelvanoSend, ToAnEntryThatCannotBeReadSendsNothing) {
+    const Finished noRegistry = send(viaFake() << "--to" << "Мама" << "x");
+    EXPECT_EQ(noRegistry.exitCode, 2);
+    EXPECT_TRUE(noRegistry.err.contains(QStringLiteral("нет абонента «Мама»"))) << noRegistry.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Registry::hivePath(RootKey::CurrentUser)));
+
+    putEntry(QStringLiteral("Без номера"), [](Registry& e) { e.writeInteger(QStringLiteral("Operator"), 1); });
+    putEntry(QStringLiteral("Без кода"), [](Registry& e) { e.writeString(QStringLiteral("Phone"), QStringLiteral("7")); });
+    putEntry(QStringLiteral("Код строкой"), [](Registry& e) {
+        e.writeString(QStringLiteral("Phone"), QStringLiteral("70001234567"));
+        e.writeString(QStringLiteral("Operator"), QStringLiteral("1"));
+    });
+    struct Case {
+        QStringList arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--to", "Мама", "x"}, "нет абонента «Мама»"},
+        {{"--to", "Без номера", "x"}, "Phone"},
+        {{"--to", "Без кода", "x"}, "Invalid data type for 'Operator'"},
+        {{"--to", "Код строкой", "x"}, "Invalid data type for 'Operator'"},
+        {{"--to", "AddressBook\\Мама", "x"}, "обратную косую черту"},
+        {{"--to", "", "x"}, "пустым"},
+        {{"--to", "Без кода", "--developers", "x"}, "Укажите получателя"},
+    };
+    for (const Case& c : cases) {
+        const Finished run = send(viaFake() + c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.says;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+    }
+    Registry book;
+    ASSERT_TRUE(book.openKeyReadOnly(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook")));
+    EXPECT_EQ(book.getKeyNames().size(), 3);
+    EXPECT_EQ(gateway.connectionCount(), 0);
 }

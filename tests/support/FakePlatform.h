@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/PlatformServices.h"
+#include "support/LoopbackRoute.h"
 #include "support/PinnedLocaleFormats.h"
+#include "support/RecordingDialUp.h"
 #include "support/RecordingHelp.h"
 #include "support/RecordingKeyboardLayout.h"
 #include "support/RecordingShell.h"
@@ -14,6 +16,8 @@ struct FakePlatform {
     RecordingKeyboardLayout keyboard;
     RecordingShell shell;
     PinnedLocaleFormats locale;
+    RecordingDialUp dialUp;
+    LoopbackRoute network;  // no window under test reaches another machine
 
-    PlatformServices services() { return {dialogs, help, keyboard, shell, locale}; }
+    PlatformServices services() { return {dialogs, help, keyboard, shell, locale, dialUp, network}; }
 };

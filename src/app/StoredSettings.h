@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class Registry;
+
+// What zelvano-send reads of the program's registry. Nothing here creates a hive, a
+// key or a value: a tool that only reads must leave no trace.
+
+// The settings key opened for reading; nothing when there is no user hive or no key.
+std::unique_ptr<Registry> OpenStoredSettings();
+
+// An address book entry as the window's send takes it.
+struct StoredRecipient {
+    QString name;  // as the entry's key spells it, which is how the window shows it
+    QString phone;
+    int operatorCode = 0;
+};
+
+// The entry of that name, letter case ignored. One that does not exist, or has no
+// Phone or no valid Operator, is a ZelvanoError naming the entry and what is wrong.
+StoredRecipient ReadStoredRecipient(const QString& name);
