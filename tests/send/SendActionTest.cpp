@@ -442,7 +442,7 @@ TEST_F(SendActionTest, ARecipientNoGatewayServesFailsWithoutAPost) {
 // and the message stays in the box for the user to keep.
 TEST_F(SendActionTest, ALogThatCannotBeWrittenLeavesTheSuccessAndTheMessage) {
     storeOptions(true, true);
-    ASSERT_TRUE(QDir(hives.installDir() + QStringLiteral("/Data")).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(logPath()));  // a folder where the log file should be
     putEntry(kMama, QStringLiteral("70001234567"), 1);
     TFrmMain& w = compose(kMama, QStringLiteral("Привет"));
     w.cbInetDisconnect->setChecked(true);
