@@ -19,6 +19,7 @@
 #include "AddressBookSample.h"
 #include "Main.h"
 #include "support/BenchPlatform.h"
+#include "app/Installation.h"
 #include "addressbook/AddressBookStore.h"
 #include "platform/Registry.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     qputenv("ZELVANO_REGISTRY_DIR", (dir.path() + QStringLiteral("/hkcu")).toUtf8());
     qputenv("ZELVANO_MACHINE_REGISTRY_DIR", (dir.path() + QStringLiteral("/hklm")).toUtf8());
+    Install(dir.path() + QStringLiteral("/install"), {});
     FillSampleAddressBook(kEntries);
 
     BenchPlatform platform("address_book_page_bench");

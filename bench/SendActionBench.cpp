@@ -16,6 +16,7 @@
 #include "LoopbackReplyServer.h"
 #include "Main.h"
 #include "support/BenchPlatform.h"
+#include "app/Installation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     QTemporaryDir root;
     qputenv("ZELVANO_REGISTRY_DIR", QFile::encodeName(root.filePath(QStringLiteral("hkcu"))));
     qputenv("ZELVANO_MACHINE_REGISTRY_DIR", QFile::encodeName(root.filePath(QStringLiteral("hklm"))));
+    Install(root.filePath(QStringLiteral("install")), {});
 
     QApplication app(argc, argv);
     LoopbackReplyServer gateway;

@@ -12,10 +12,10 @@
 
 #include "Main.h"
 #include "support/BenchPlatform.h"
+#include "app/Installation.h"
 #include "platform/Cp1251.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     qputenv("ZELVANO_REGISTRY_DIR", QFile::encodeName(root.filePath(QStringLiteral("hkcu"))));
     qputenv("ZELVANO_MACHINE_REGISTRY_DIR", QFile::encodeName(root.filePath(QStringLiteral("hklm"))));
     const QString install = root.filePath(QStringLiteral("install"));
-    QDir().mkpath(install + QStringLiteral("/Data"));
+    Install(install, {});
     const QString log = install + QStringLiteral("/Data/Sent.log");
     const qint64 bytes = writeLog(log, lines);
     std::printf("log: %d lines, %.1f MB\n", lines, bytes / 1e6);
@@ -119,7 +119,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     BenchPlatform platform("sent_log_bench");
     TFrmMain window(platform.services());
-    window.InstallDir = install;
     window.pcMain->setCurrentWidget(window.tsSentMsgs);
     window.show();
     QCoreApplication::processEvents();

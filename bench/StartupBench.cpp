@@ -12,6 +12,7 @@
 
 #include "Main.h"
 #include "support/BenchPlatform.h"
+#include "app/Installation.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
@@ -29,9 +30,6 @@
 #include <vector>
 
 namespace {
-
-
-
 
 long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -68,10 +66,8 @@ int child(int argc, char** argv, const char* kind, const QElapsedTimer& clock) {
     return 0;
 }
 
-void makeRegistry(const QString& installDir) {
+void makeRegistry() {
     Registry reg;
-    reg.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true);
-    reg.writeString(QStringLiteral("InstallDir"), installDir);
     for (int i = 0; i < 1000; ++i) {
         Registry entry;
         entry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\Абонент %1").arg(i, 4, 10, QLatin1Char('0')), true);
@@ -135,8 +131,8 @@ int main(int argc, char** argv) {
     qputenv("ZELVANO_REGISTRY_DIR", (dir.path() + QStringLiteral("/hkcu")).toUtf8());
     qputenv("ZELVANO_MACHINE_REGISTRY_DIR", (dir.path() + QStringLiteral("/hklm")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QDir().mkpath(dir.path() + QStringLiteral("/install/Data"));
-    makeRegistry(dir.path() + QStringLiteral("/install"));
+    Install(dir.path() + QStringLiteral("/install"), {});
+    makeRegistry();
 
     const QString self = QCoreApplication::applicationFilePath();
     const char* kinds[] = {"bare", "text", "zelvano"};
