@@ -1,4 +1,4 @@
-#include "Keyboard.h"
+#include "support/TypeText.h"
 #include "platform/Cp1251.h"
 #include "platform/Memo.h"
 
@@ -24,7 +24,7 @@ TEST(Memo, HoldsOnlyWindows1251CharactersHoweverTheyCome) {
     TMemo memo;
     QStringList seen;  // the text as every Change finds it
     QObject::connect(&memo, &TMemo::Change, [&] { seen.append(memo.Text()); });
-    type(&memo, QStringLiteral("Ёж€😀ü"));
+    TypeText(&memo, QStringLiteral("Ёж€😀ü"));
     paste(memo, QStringLiteral("№ 5 — ok ✓"));
     QInputMethodEvent composed;
     composed.setCommitString(QStringLiteral("ю中"));
@@ -66,11 +66,11 @@ TEST(Memo, ReturnInsertsALineBreakOnlyWhileWanted) {
         SCOPED_TRACE(want);
         TMemo memo;
         memo.SetWantReturns(want);
-        type(&memo, QStringLiteral("a"));
-        press(&memo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        press(&memo, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
-        press(&memo, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
-        type(&memo, QStringLiteral("b"));
+        TypeText(&memo, QStringLiteral("a"));
+        PressKey(&memo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        PressKey(&memo, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+        PressKey(&memo, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
+        TypeText(&memo, QStringLiteral("b"));
         EXPECT_EQ(memo.Text(), want ? QStringLiteral("a\r\n\r\n\r\nb") : QStringLiteral("ab"));
     }
 }
@@ -86,45 +86,45 @@ TEST(Memo, UndoRevertsTheLastOperationAndASecondUndoRevertsTheUndo) {
         QString done;
     };
     const Case cases[] = {
-        {"one typed character", [](TMemo&) {}, [](TMemo& m) { type(&m, QStringLiteral("я")); }, QString(),
+        {"one typed character", [](TMemo&) {}, [](TMemo& m) { TypeText(&m, QStringLiteral("я")); }, QString(),
          QStringLiteral("я")},
         {"a run of typing", [](TMemo& m) { paste(m, QStringLiteral("Привет")); },
-         [](TMemo& m) { type(&m, QStringLiteral(", мир")); }, QStringLiteral("Привет"),
+         [](TMemo& m) { TypeText(&m, QStringLiteral(", мир")); }, QStringLiteral("Привет"),
          QStringLiteral("Привет, мир")},
         {"typing after the caret moved",
          [](TMemo& m) {
-             type(&m, QStringLiteral("ab"));
-             press(&m, Qt::Key_Left);
+             TypeText(&m, QStringLiteral("ab"));
+             PressKey(&m, Qt::Key_Left);
          },
-         [](TMemo& m) { type(&m, QStringLiteral("xy")); }, QStringLiteral("ab"), QStringLiteral("axyb")},
+         [](TMemo& m) { TypeText(&m, QStringLiteral("xy")); }, QStringLiteral("ab"), QStringLiteral("axyb")},
         {"a run of deletions",
          [](TMemo& m) {
-             type(&m, QStringLiteral("abcd"));
-             press(&m, Qt::Key_Left);
+             TypeText(&m, QStringLiteral("abcd"));
+             PressKey(&m, Qt::Key_Left);
          },
          [](TMemo& m) {
-             press(&m, Qt::Key_Backspace);
-             press(&m, Qt::Key_Backspace);
-             press(&m, Qt::Key_Delete);
+             PressKey(&m, Qt::Key_Backspace);
+             PressKey(&m, Qt::Key_Backspace);
+             PressKey(&m, Qt::Key_Delete);
          },
          QStringLiteral("abcd"), QStringLiteral("a")},
         {"typing after deleting",
          [](TMemo& m) {
-             type(&m, QStringLiteral("abc"));
-             press(&m, Qt::Key_Backspace);
+             TypeText(&m, QStringLiteral("abc"));
+             PressKey(&m, Qt::Key_Backspace);
          },
-         [](TMemo& m) { type(&m, QStringLiteral("d")); }, QStringLiteral("ab"), QStringLiteral("abd")},
+         [](TMemo& m) { TypeText(&m, QStringLiteral("d")); }, QStringLiteral("ab"), QStringLiteral("abd")},
         {"typing over a selection",
          [](TMemo& m) {
-             type(&m, QStringLiteral("abc"));
+             TypeText(&m, QStringLiteral("abc"));
              m.selectAll();
          },
-         [](TMemo& m) { type(&m, QStringLiteral("xy")); }, QStringLiteral("abc"), QStringLiteral("xy")},
-        {"a paste", [](TMemo& m) { type(&m, QStringLiteral("a")); },
+         [](TMemo& m) { TypeText(&m, QStringLiteral("xy")); }, QStringLiteral("abc"), QStringLiteral("xy")},
+        {"a paste", [](TMemo& m) { TypeText(&m, QStringLiteral("a")); },
          [](TMemo& m) { paste(m, QStringLiteral("1\r\n2")); }, QStringLiteral("a"), QStringLiteral("a1\r\n2")},
         {"a cut",
          [](TMemo& m) {
-             type(&m, QStringLiteral("abc"));
+             TypeText(&m, QStringLiteral("abc"));
              m.selectAll();
          },
          [](TMemo& m) { m.cut(); }, QStringLiteral("abc"), QString()},
@@ -148,10 +148,10 @@ TEST(Memo, UndoRevertsTheLastOperationAndASecondUndoRevertsTheUndo) {
 
 TEST(Memo, CtrlZUndoes) {
     TMemo memo;
-    type(&memo, QStringLiteral("ab"));
-    press(&memo, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1A"));
+    TypeText(&memo, QStringLiteral("ab"));
+    PressKey(&memo, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1A"));
     EXPECT_EQ(memo.Text(), QString());
-    press(&memo, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1A"));
+    PressKey(&memo, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1A"));
     EXPECT_EQ(memo.Text(), QStringLiteral("ab"));
 }
 
@@ -162,7 +162,7 @@ TEST(Memo, ClearAndSetTextEmptyTheUndoAndOnlySetTextReportsAChange) {
     TMemo memo;
     QSignalSpy changes(&memo, &TMemo::Change);
     EXPECT_FALSE(memo.CanUndo());
-    type(&memo, QStringLiteral("abc"));
+    TypeText(&memo, QStringLiteral("abc"));
     ASSERT_EQ(changes.size(), 3);
 
     memo.Clear();
@@ -172,7 +172,7 @@ TEST(Memo, ClearAndSetTextEmptyTheUndoAndOnlySetTextReportsAChange) {
     EXPECT_EQ(memo.Text(), QString());
     EXPECT_EQ(changes.size(), 3);
 
-    type(&memo, QStringLiteral("d"));
+    TypeText(&memo, QStringLiteral("d"));
     memo.SetText(QStringLiteral("d С уважением,"));
     EXPECT_EQ(changes.size(), 5);
     EXPECT_FALSE(memo.CanUndo());

@@ -1,4 +1,4 @@
-#include "Keyboard.h"
+#include "support/TypeText.h"
 #include "support/MainWindowFixture.h"
 
 #include <QClipboard>
@@ -77,18 +77,18 @@ TEST_F(MessageEditorTest, TheCountersFollowTheText) {
         SCOPED_TRACE(c.length.toStdString());
         w.mMsg->Clear();
         QApplication::clipboard()->setText(c.text);
-        press(w.mMsg, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
-        type(w.mMsg, QStringLiteral("я"));
+        PressKey(w.mMsg, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        TypeText(w.mMsg, QStringLiteral("я"));
         EXPECT_EQ(panelTexts(), counters(c.length, c.count));
     }
 
-    press(w.mMsg, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-    press(w.mMsg, Qt::Key_Delete);
+    PressKey(w.mMsg, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    PressKey(w.mMsg, Qt::Key_Delete);
     EXPECT_EQ(panelTexts(), counters(QStringLiteral("0"), QStringLiteral("0")));
 
     // Two lines of ten characters: the line break counts as its two characters.
     QApplication::clipboard()->setText(QStringLiteral("0123456789\r\nабвгдеёжзи"));
-    press(w.mMsg, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    PressKey(w.mMsg, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
     EXPECT_EQ(w.mMsg->Text(), QStringLiteral("0123456789\r\nабвгдеёжзи"));
     EXPECT_EQ(panelTexts(), counters(QStringLiteral("22"), QStringLiteral("1")));
 
@@ -99,16 +99,16 @@ TEST_F(MessageEditorTest, TheCountersFollowTheText) {
 
 TEST_F(MessageEditorTest, ReturnInsertsNoLineBreak) {
     TFrmMain& w = open();
-    type(w.mMsg, QStringLiteral("Буду"));
-    press(w.mMsg, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    press(w.mMsg, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
-    type(w.mMsg, QStringLiteral(" в семь"));
+    TypeText(w.mMsg, QStringLiteral("Буду"));
+    PressKey(w.mMsg, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    PressKey(w.mMsg, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+    TypeText(w.mMsg, QStringLiteral(" в семь"));
     EXPECT_EQ(w.mMsg->Text(), QStringLiteral("Буду в семь"));
 }
 
 TEST_F(MessageEditorTest, TheUndoButtonUndoesAndRedoesAndIsEnabledWhileTheBoxCanUndo) {
     TFrmMain& w = open();
-    type(w.mMsg, QStringLiteral("Я"));
+    TypeText(w.mMsg, QStringLiteral("Я"));
     idle();
     ASSERT_TRUE(w.ToolButton4->isEnabled());
 
@@ -124,7 +124,7 @@ TEST_F(MessageEditorTest, TheUndoButtonUndoesAndRedoesAndIsEnabledWhileTheBoxCan
 
 TEST_F(MessageEditorTest, ClearingEmptiesTheBoxTheCountersAndTheUndo) {
     TFrmMain& w = open();
-    type(w.mMsg, QStringLiteral("Перезвони"));
+    TypeText(w.mMsg, QStringLiteral("Перезвони"));
     idle();
     ASSERT_TRUE(w.ToolButton4->isEnabled());
 

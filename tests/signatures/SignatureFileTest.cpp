@@ -1,5 +1,6 @@
 #include "composer/SignatureFile.h"
 #include "platform/ZelvanoError.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,17 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The failure's message; empty when the call succeeded.
 template <typename Call>
@@ -89,12 +79,12 @@ TEST_F(SignatureFileTest, ThePathIsTheDataFolderOfTheInstallDirectory) {
 }
 
 TEST_F(SignatureFileTest, ALoadedFileIsReplacedWithTheList) {
-    writeBytes(path(), "one\r\ntwo");
+    WriteFileBytes(path(), "one\r\ntwo");
     EXPECT_EQ(file.Load(path()), (QStringList{"one", "two"}));
     file.Save(path(), {"one", "два"});
-    EXPECT_EQ(contentOf(path()), QByteArray("one\r\n\xe4\xe2\xe0\r\n"));
+    EXPECT_EQ(FileBytes(path()), QByteArray("one\r\n\xe4\xe2\xe0\r\n"));
     file.Save(path(), {});
-    EXPECT_EQ(contentOf(path()), QByteArray());
+    EXPECT_EQ(FileBytes(path()), QByteArray());
 }
 
 // A file that was missing when the list was loaded may be made from the list; once
@@ -102,9 +92,9 @@ TEST_F(SignatureFileTest, ALoadedFileIsReplacedWithTheList) {
 TEST_F(SignatureFileTest, AMissingFileCannotBeLoadedButIsMadeOnSaving) {
     EXPECT_EQ(failureOf([&] { file.Load(path()); }), QStringLiteral("Cannot open file ") + path());
     file.Save(path(), {"a"});
-    EXPECT_EQ(contentOf(path()), QByteArray("a\r\n"));
+    EXPECT_EQ(FileBytes(path()), QByteArray("a\r\n"));
     file.Save(path(), {"a", "b"});
-    EXPECT_EQ(contentOf(path()), QByteArray("a\r\nb\r\n"));
+    EXPECT_EQ(FileBytes(path()), QByteArray("a\r\nb\r\n"));
 }
 
 // The list does not come from the file in any of these, and the file that is there is
@@ -120,29 +110,29 @@ TEST_F(SignatureFileTest, AFileTheListDidNotComeFromIsNeverReplaced) {
         {"missing when loaded, made since", [&] {
              QFile::remove(path());
              EXPECT_THROW(file.Load(path()), ZelvanoError);
-             writeBytes(path(), users);
+             WriteFileBytes(path(), users);
          }},
         {"loaded, then a load that failed", [&] {
              file.Load(path());
              QFile::remove(path());
              EXPECT_THROW(file.Load(path()), ZelvanoError);
-             writeBytes(path(), users);
+             WriteFileBytes(path(), users);
          }},
         {"loaded from another file", [&] {
-             writeBytes(dir.path() + QStringLiteral("/other.txt"), "x\r\n");
+             WriteFileBytes(dir.path() + QStringLiteral("/other.txt"), "x\r\n");
              file.Load(dir.path() + QStringLiteral("/other.txt"));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         file = SignatureFile();
-        writeBytes(path(), users);
+        WriteFileBytes(path(), users);
         c.before();
         EXPECT_EQ(failureOf([&] { file.Save(path(), {"built-in"}); }),
                   QStringLiteral("Файл подписей %1 не был загружен, поэтому он оставлен без изменений: "
                                  "изменения списка в него не записаны")
                       .arg(path()));
-        EXPECT_EQ(contentOf(path()), users);
+        EXPECT_EQ(FileBytes(path()), users);
     }
 }
 
@@ -164,13 +154,13 @@ TEST_F(SignatureFileTest, AFileThatCannotBeMadeFailsWithItsPath) {
 // so the old file is never half overwritten: a second (hard) link to the old file
 // still holds the old content, and nothing else is left beside the new one.
 TEST_F(SignatureFileTest, SavingPutsANewFileInPlaceOfTheOldOne) {
-    writeBytes(path(), "old\r\n");
+    WriteFileBytes(path(), "old\r\n");
     file.Load(path());
     const QString secondName = dir.path() + QStringLiteral("/old-link");
     ASSERT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(secondName).constData()), 0);
     file.Save(path(), {"new"});
-    EXPECT_EQ(contentOf(path()), QByteArray("new\r\n"));
-    EXPECT_EQ(contentOf(secondName), QByteArray("old\r\n"));
+    EXPECT_EQ(FileBytes(path()), QByteArray("new\r\n"));
+    EXPECT_EQ(FileBytes(secondName), QByteArray("old\r\n"));
     EXPECT_EQ(QDir(dir.path() + QStringLiteral("/Data")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("Signatures.txt")});
 }

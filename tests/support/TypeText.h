@@ -15,3 +15,11 @@ inline void TypeText(QWidget* field, const QString& text) {
         i += n - 1;
     }
 }
+
+// Presses one key with no text of its own (Return, Backspace, an arrow), or with the
+// control text a shortcut sends.
+inline void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     const QString& text = QString()) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &event);
+}

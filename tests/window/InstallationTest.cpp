@@ -2,6 +2,7 @@
 #include "composer/BuiltInSignatures.h"
 #include "platform/Registry.h"
 #include "platform/ZelvanoError.h"
+#include "support/FileBytes.h"
 #include "support/TempHives.h"
 
 #include <QDir>
@@ -13,17 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QString storedInstallDir() {
     Registry reg;
@@ -56,13 +46,13 @@ protected:
 TEST_F(InstallationTest, MakesTheInstallationAndWritesInstallDir) {
     EXPECT_FALSE(Install(dir() + QStringLiteral("/"), files).isEmpty());
 
-    const QByteArray written = readAll(dir() + QStringLiteral("/Data/Signatures.txt"));
+    const QByteArray written = FileBytes(dir() + QStringLiteral("/Data/Signatures.txt"));
     // Windows-1251, CR LF after every phrase, the last one included.
     EXPECT_TRUE(written.startsWith("\xC1\xE5\xF0\xE5\xE3\xE8 \xF1\xE5\xE1\xFF,\r\n"));  // "Береги себя,"
     EXPECT_TRUE(written.endsWith("\xD3\xE4\xE0\xF7\xE8,\r\n"));                     // "Удачи,"
     EXPECT_EQ(written.count("\r\n"), BuiltInSignatures().size());
-    EXPECT_EQ(readAll(dir() + QStringLiteral("/Zelvano.hlp")), QByteArray("help"));
-    EXPECT_EQ(readAll(dir() + QStringLiteral("/zelvano.ico")), QByteArray("icon"));
+    EXPECT_EQ(FileBytes(dir() + QStringLiteral("/Zelvano.hlp")), QByteArray("help"));
+    EXPECT_EQ(FileBytes(dir() + QStringLiteral("/zelvano.ico")), QByteArray("icon"));
     EXPECT_EQ(storedInstallDir(), dir());  // absolute, without the trailing separator
 }
 
@@ -76,15 +66,15 @@ TEST_F(InstallationTest, RunningTwiceChangesNothing) {
 
 TEST_F(InstallationTest, NeverOverwritesTheUsersSignaturesButRenewsItsOwnFiles) {
     QDir().mkpath(dir() + QStringLiteral("/Data"));
-    writeAll(dir() + QStringLiteral("/Data/Signatures.txt"), "\xCC\xEE\xE8\r\n");
-    writeAll(dir() + QStringLiteral("/Zelvano.hlp"), "old help");
+    WriteFileBytes(dir() + QStringLiteral("/Data/Signatures.txt"), "\xCC\xEE\xE8\r\n");
+    WriteFileBytes(dir() + QStringLiteral("/Zelvano.hlp"), "old help");
     Install(dir(), files);
-    EXPECT_EQ(readAll(dir() + QStringLiteral("/Data/Signatures.txt")), QByteArray("\xCC\xEE\xE8\r\n"));
-    EXPECT_EQ(readAll(dir() + QStringLiteral("/Zelvano.hlp")), QByteArray("help"));
+    EXPECT_EQ(FileBytes(dir() + QStringLiteral("/Data/Signatures.txt")), QByteArray("\xCC\xEE\xE8\r\n"));
+    EXPECT_EQ(FileBytes(dir() + QStringLiteral("/Zelvano.hlp")), QByteArray("help"));
 }
 
 TEST_F(InstallationTest, FailsClearlyWhereTheDirectoryCannotBeMade) {
-    writeAll(hives.path() + QStringLiteral("/file"), "x");
+    WriteFileBytes(hives.path() + QStringLiteral("/file"), "x");
     try {
         Install(hives.path() + QStringLiteral("/file/zelvano"), files);
         FAIL() << "no failure";
@@ -112,8 +102,8 @@ TEST_F(InstallationTest, TheSetupProgramInstallsTheHelpFileAndIcon) {
         EXPECT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
     };
     run();
-    EXPECT_EQ(readAll(dir() + QStringLiteral("/Zelvano.hlp")), readAll(QStringLiteral(ZELVANO_HELP_FILE)));
-    EXPECT_TRUE(readAll(dir() + QStringLiteral("/zelvano.ico")).startsWith(QByteArray("\0\0\1\0", 4)));
+    EXPECT_EQ(FileBytes(dir() + QStringLiteral("/Zelvano.hlp")), FileBytes(QStringLiteral(ZELVANO_HELP_FILE)));
+    EXPECT_TRUE(FileBytes(dir() + QStringLiteral("/zelvano.ico")).startsWith(QByteArray("\0\0\1\0", 4)));
     EXPECT_TRUE(QFileInfo(dir() + QStringLiteral("/Data/Signatures.txt")).isFile());
     EXPECT_EQ(storedInstallDir(), dir());
     const QStringList before = snapshot(dir());
