@@ -2,6 +2,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryFile.h"
 #include "platform/ZelvanoError.h"
+#include "support/FailureOf.h"
 #include "support/TempHives.h"
 
 #include <QStringDecoder>
@@ -19,15 +20,6 @@ QByteArray version5(const QStringList& lines) {
     return (QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n") + lines.join(QStringLiteral("\r\n")) +
             QStringLiteral("\r\n"))
         .toUtf8();
-}
-
-QString failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ZelvanoError& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no failure>");
 }
 
 class RegistryFileTest : public ::testing::Test {
@@ -176,7 +168,7 @@ TEST_F(RegistryFileTest, AMalformedFileIsRefusedWithItsLineAndNothingIsImported)
         {version5({good, value}) + "\"x\"=\"\xC3\x28\"\r\n", "line 5: the text is not UTF-8"},
     };
     for (const auto& c : cases) {
-        const QString failure = failureOf([&] { ImportRegistryFile(c.file); });
+        const QString failure = FailureOf([&] { ImportRegistryFile(c.file); });
         EXPECT_TRUE(failure.startsWith(QString::fromUtf8(c.failure))) << failure.toStdString();
         EXPECT_FALSE(Registry().keyExists(QStringLiteral("\\SOFTWARE\\Partial"))) << c.failure;
     }
@@ -189,7 +181,7 @@ TEST_F(RegistryFileTest, AFileThatCannotBeWrittenWhollyWritesNothing) {
         QStringLiteral("\"Phone\"=\"7900\""),
         QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\Zelvano]"),
     });
-    EXPECT_EQ(failureOf([&] { ImportRegistryFile(file); }),
+    EXPECT_EQ(FailureOf([&] { ImportRegistryFile(file); }),
               QStringLiteral("cannot write the registry of HKEY_LOCAL_MACHINE"));
     EXPECT_FALSE(Registry().keyExists(QStringLiteral("\\SOFTWARE\\Partial")));
 }

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 #include "platform/ZelvanoError.h"
+#include "support/FailureOf.h"
 #include "support/TempHives.h"
 
 #include <QDir>
@@ -13,15 +14,6 @@ class RegistryTest : public ::testing::Test {
 protected:
     TempHives hives;
 };
-
-QString failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ZelvanoError& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no failure>");
-}
 
 }  // namespace
 
@@ -89,21 +81,21 @@ TEST_F(RegistryTest, ReadFailuresNameTheValue) {
     reg.writeString(QStringLiteral("ProxyPort"), QStringLiteral("80"));
     reg.writeInteger(QStringLiteral("UseProxy"), 1);
     EXPECT_EQ(reg.readString(QStringLiteral("Missing")), QString());
-    EXPECT_EQ(failureOf([&] { reg.readInteger(QStringLiteral("Operator")); }),
+    EXPECT_EQ(FailureOf([&] { reg.readInteger(QStringLiteral("Operator")); }),
               QStringLiteral("Invalid data type for 'Operator'"));
-    EXPECT_EQ(failureOf([&] { reg.readInteger(QStringLiteral("ProxyPort")); }),
+    EXPECT_EQ(FailureOf([&] { reg.readInteger(QStringLiteral("ProxyPort")); }),
               QStringLiteral("Invalid data type for 'ProxyPort'"));
-    EXPECT_EQ(failureOf([&] { reg.readString(QStringLiteral("UseProxy")); }),
+    EXPECT_EQ(FailureOf([&] { reg.readString(QStringLiteral("UseProxy")); }),
               QStringLiteral("Invalid data type for 'UseProxy'"));
 }
 
 TEST_F(RegistryTest, WritesWithoutAnOpenKeyFail) {
     Registry reg;
-    EXPECT_EQ(failureOf([&] { reg.writeString(QStringLiteral("X"), QStringLiteral("1")); }),
+    EXPECT_EQ(FailureOf([&] { reg.writeString(QStringLiteral("X"), QStringLiteral("1")); }),
               QStringLiteral("Failed to set data for 'X'"));
     ASSERT_TRUE(reg.openKey(QStringLiteral("\\K"), true));
     ASSERT_TRUE(reg.deleteKey(QStringLiteral("\\K")));
-    EXPECT_EQ(failureOf([&] { reg.writeInteger(QStringLiteral("Y"), 1); }),
+    EXPECT_EQ(FailureOf([&] { reg.writeInteger(QStringLiteral("Y"), 1); }),
               QStringLiteral("Failed to set data for 'Y'"));
 }
 
@@ -114,7 +106,7 @@ TEST_F(RegistryTest, AKeyOpenedForReadingRefusesWrites) {
     reg.closeKey();
     ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\K")));
     EXPECT_EQ(reg.readString(QStringLiteral("V")), QStringLiteral("x"));
-    EXPECT_EQ(failureOf([&] { reg.writeString(QStringLiteral("V"), QStringLiteral("y")); }),
+    EXPECT_EQ(FailureOf([&] { reg.writeString(QStringLiteral("V"), QStringLiteral("y")); }),
               QStringLiteral("Failed to set data for 'V'"));
     EXPECT_FALSE(reg.deleteValue(QStringLiteral("V")));
     EXPECT_EQ(reg.readString(QStringLiteral("V")), QStringLiteral("x"));
@@ -128,7 +120,7 @@ TEST_F(RegistryTest, WritesThroughADeletedKeyFailAndReachNoOtherKey) {
     Registry other;
     ASSERT_TRUE(other.deleteKey(QStringLiteral("\\Doomed")));
     ASSERT_TRUE(other.openKey(QStringLiteral("\\Newcomer"), true));
-    EXPECT_EQ(failureOf([&] { holder.writeString(QStringLiteral("Phone"), QStringLiteral("7")); }),
+    EXPECT_EQ(FailureOf([&] { holder.writeString(QStringLiteral("Phone"), QStringLiteral("7")); }),
               QStringLiteral("Failed to set data for 'Phone'"));
     EXPECT_TRUE(other.getValueNames().isEmpty());
     EXPECT_FALSE(holder.keyExists(QStringLiteral("Sub")));  // relative to a key that is gone
@@ -168,7 +160,7 @@ TEST_F(RegistryTest, AMachineHiveThatCannotBeCreatedRefusesWrites) {
     Registry machine(RootKey::LocalMachine);
     EXPECT_FALSE(machine.openKey(QStringLiteral("Software\\X"), true));
     EXPECT_FALSE(machine.keyExistsWithFullAccess(QStringLiteral("Software\\X")));
-    EXPECT_EQ(failureOf([&] { machine.writeString(QStringLiteral("ButtonText"), QStringLiteral("z")); }),
+    EXPECT_EQ(FailureOf([&] { machine.writeString(QStringLiteral("ButtonText"), QStringLiteral("z")); }),
               QStringLiteral("Failed to set data for 'ButtonText'"));
 }
 
@@ -205,7 +197,7 @@ TEST_F(RegistryTest, ValuesOfOtherTypesKeepTheirBytes) {
     EXPECT_EQ(blob.type, RegType::Binary);
     EXPECT_EQ(blob.bytes, bytes);
     EXPECT_EQ(reg.getDataType(QStringLiteral("Big")), RegType::QWord);
-    EXPECT_EQ(failureOf([&] { reg.readString(QStringLiteral("Blob")); }), QStringLiteral("Invalid data type for 'Blob'"));
+    EXPECT_EQ(FailureOf([&] { reg.readString(QStringLiteral("Blob")); }), QStringLiteral("Invalid data type for 'Blob'"));
 }
 
 TEST_F(RegistryTest, ATransactionWritesAllOrNothing) {
