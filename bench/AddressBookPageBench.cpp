@@ -18,10 +18,10 @@
 
 #include "AddressBookSample.h"
 #include "Main.h"
-#include "support/BenchPlatform.h"
-#include "app/Installation.h"
 #include "addressbook/AddressBookStore.h"
+#include "app/Installation.h"
 #include "platform/Registry.h"
+#include "support/BenchPlatform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,7 +41,6 @@ namespace {
 constexpr int kEntries = 10000;
 
 // Any dialog would mean the run did not go as measured: say so and go on.
-
 
 void clickNode(TFrmMain& window, const QString& text) {
     QTreeWidgetItem* item = window.TreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
@@ -119,8 +118,10 @@ int main(int argc, char** argv) {
         QTest::mouseClick(window.RxSpeedButton1, Qt::LeftButton);
         return window.pmNumbers;
     };
-    const Figures firstMenu = timeRounds(1, [] {}, openMenu);
-    const Figures menu = timeRounds(rounds, [&] { window.pmNumbers->hide(); }, openMenu);
+    const Figures firstMenu = timeRounds(
+        1, [] {}, openMenu);
+    const Figures menu = timeRounds(
+        rounds, [&] { window.pmNumbers->hide(); }, openMenu);
     int added = 0;
     const Figures changedMenu = timeRounds(
         rounds,
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
             reg.writeInteger(kOperatorValue, 1);
         },
         openMenu);
-    if (window.pmNumbers->actions().size() != kEntries + added + 4) std::fprintf(stderr, "wrong number of menu items\n");
+    if (window.pmNumbers->actions().size() != kEntries + added + 4)
+        std::fprintf(stderr, "wrong number of menu items\n");
 
     std::printf("%d entries, %d rounds (offscreen)\n", kEntries, rounds);
     std::printf("  %-20s %11s %11s\n", "", "median", "minimum");

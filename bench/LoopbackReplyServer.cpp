@@ -46,8 +46,8 @@ LoopbackReplyServer::LoopbackReplyServer(std::uint16_t port, long maxRequests, i
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
     socklen_t size = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 128) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 128) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         throw std::runtime_error(std::string("cannot listen on 127.0.0.1: ") + std::strerror(errno));
     port_ = ntohs(address.sin_port);
     thread_ = std::thread([this, maxRequests, maxSeconds] { serve(maxRequests, maxSeconds); });
@@ -71,9 +71,9 @@ void LoopbackReplyServer::serve(long maxRequests, int maxSeconds) {
         const int fd = ::accept(listener_, nullptr, nullptr);
         if (fd < 0) continue;
         readRequest(fd);
-        lastRequest_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
+        lastRequest_ =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
         if (const int delay = replyDelayMs_; delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         ::send(fd, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
         ::close(fd);

@@ -15,8 +15,8 @@
 
 #include "LoopbackReplyServer.h"
 #include "Main.h"
-#include "support/BenchPlatform.h"
 #include "app/Installation.h"
+#include "support/BenchPlatform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

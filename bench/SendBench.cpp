@@ -33,7 +33,11 @@ void WholeSendOnLoopback(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(WholeSendOnLoopback)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(WholeSendOnLoopback)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 // The part that needs no network: trim, encode, build, common settings, framing.
 void PrepareAndFrame(benchmark::State& state) {

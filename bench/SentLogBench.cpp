@@ -11,21 +11,21 @@
 // median time of the window appending one line to the log (target: under 1 ms).
 
 #include "Main.h"
-#include "support/BenchPlatform.h"
 #include "app/Installation.h"
 #include "platform/Cp1251.h"
+#include "support/BenchPlatform.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
 
 extern char** environ;
@@ -34,13 +34,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-
-
 long statusKilobytes(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').value(0).toLong();
     return -1;
 }
 
@@ -72,8 +71,8 @@ qint64 writeLog(const QString& path, int lines) {
     for (int i = 0, written = 0; written < lines; ++i) {
         const QByteArray& message = encodedMessages[written + 2 <= lines ? i % 4 : 0];
         written += message.contains('\r') ? 2 : 1;
-        chunk += QByteArray::number(10 + i % 18) + ".11.2002 1" + QByteArray::number(i % 10) + ":36:" +
-                 QByteArray::number(10 + i % 50) + '%' + encodedNames[i % 4] + " (7916" +
+        chunk += QByteArray::number(10 + i % 18) + ".11.2002 1" + QByteArray::number(i % 10) +
+                 ":36:" + QByteArray::number(10 + i % 50) + '%' + encodedNames[i % 4] + " (7916" +
                  QByteArray::number(1000000 + i % 9000000) + ")%" + message + ' ' + QByteArray::number(i) + "\r\n";
         if (chunk.size() > (1 << 20)) {
             file.write(chunk);
@@ -138,10 +137,11 @@ int main(int argc, char** argv) {
     std::printf("wc -l:       median %8.1f ms\n", median(wc));
     std::printf("LoadSentLog: median %8.1f ms  (%.2f times wc -l; target at most 3)\n", median(load),
                 median(load) / median(wc));
-    std::printf("peak memory: %.1f MB, %.2f times the file (window before loading: %.1f MB; the load added %.2f "
-                "times the file; target at most 2)\n",
-                peakKilobytes / 1e3 * 1.024, peakKilobytes * 1024.0 / bytes, baseKilobytes / 1e3 * 1.024,
-                (peakKilobytes - baseKilobytes) * 1024.0 / bytes);
+    std::printf(
+        "peak memory: %.1f MB, %.2f times the file (window before loading: %.1f MB; the load added %.2f "
+        "times the file; target at most 2)\n",
+        peakKilobytes / 1e3 * 1.024, peakKilobytes * 1024.0 / bytes, baseKilobytes / 1e3 * 1.024,
+        (peakKilobytes - baseKilobytes) * 1024.0 / bytes);
 
     std::vector<double> append;
     for (int i = 0; i < 1000; ++i) {

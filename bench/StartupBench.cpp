@@ -11,9 +11,9 @@
 // to the bare window (targets: at most 1.5 for time and memory).
 
 #include "Main.h"
-#include "support/BenchPlatform.h"
 #include "app/Installation.h"
 #include "platform/Registry.h"
+#include "support/BenchPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,7 +70,8 @@ void makeRegistry() {
     Registry reg;
     for (int i = 0; i < 1000; ++i) {
         Registry entry;
-        entry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\Абонент %1").arg(i, 4, 10, QLatin1Char('0')), true);
+        entry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\Абонент %1").arg(i, 4, 10, QLatin1Char('0')),
+                      true);
         entry.writeString(QStringLiteral("Phone"), QStringLiteral("7921%1").arg(i, 7, 10, QLatin1Char('0')));
         entry.writeInteger(QStringLiteral("Operator"), 1 + i % 14);
     }
@@ -126,8 +127,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
     // Keep the hive in memory where possible: building it is not what is measured.
-    QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/zelvano-bench-XXXXXX")
-                                                               : QDir::tempPath() + QStringLiteral("/zelvano-bench-XXXXXX"));
+    QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                          ? QStringLiteral("/dev/shm/zelvano-bench-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/zelvano-bench-XXXXXX"));
     qputenv("ZELVANO_REGISTRY_DIR", (dir.path() + QStringLiteral("/hkcu")).toUtf8());
     qputenv("ZELVANO_MACHINE_REGISTRY_DIR", (dir.path() + QStringLiteral("/hklm")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -26,8 +26,7 @@ const QString kCaption = QStringLiteral(".:Zelvano:.");
 const QString kGroupsKey = kSettingsKey + QStringLiteral("\\Groups");
 
 constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                   Qt::WindowCloseButtonHint;
+                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
 }  // namespace
 
@@ -97,8 +96,8 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     SetUpSentMessagesPage();
     on(ListView1, &TReportListView::Change, &TFrmMain::ListView1Change);
     // -- settings
-    aUseProxy = ActionList.Add(QStringLiteral("aUseProxy"), {.caption = checkbUseProxy->text(),
-                                                             .execute = [this] { aUseProxyExecute(); }});
+    aUseProxy = ActionList.Add(QStringLiteral("aUseProxy"),
+                               {.caption = checkbUseProxy->text(), .execute = [this] { aUseProxyExecute(); }});
     on(cbSetLanguage, &QCheckBox::toggled, &TFrmMain::cbSetLanguageClick);
     on(cbRunFromIE, &QCheckBox::toggled, &TFrmMain::cbRunFromIEClick);
     on(cbLogFile, &QCheckBox::toggled, &TFrmMain::cbLogFileClick);
@@ -135,10 +134,9 @@ void TFrmMain::SetUpWindow() {
 }
 
 void TFrmMain::SetUpActions() {
-    HelpContents = ActionList.Add(QStringLiteral("HelpContents"),
-                                  {.caption = QStringLiteral("Помощь"),
-                                   .shortcut = QKeySequence(Qt::Key_F1),
-                                   .execute = [this] { HelpContentsExecute(); }});
+    HelpContents = ActionList.Add(QStringLiteral("HelpContents"), {.caption = QStringLiteral("Помощь"),
+                                                                   .shortcut = QKeySequence(Qt::Key_F1),
+                                                                   .execute = [this] { HelpContentsExecute(); }});
     aClose = ActionList.Add(QStringLiteral("aClose"), {.caption = QStringLiteral("Закрыть"),
                                                        .shortcut = QKeySequence(Qt::Key_F10),
                                                        .execute = [this] { aCloseExecute(); }});
@@ -147,11 +145,11 @@ void TFrmMain::SetUpActions() {
                                                                  .hint = QStringLiteral("Поругать разработчиков"),
                                                                  .icon = ImageList.icon(2),
                                                                  .execute = [this] { aSendLetterExecute(); }});
-    aVisitHomeSite = ActionList.Add(QStringLiteral("aVisitHomeSite"),
-                                    {.caption = QStringLiteral("Домашняя страница продукта"),
-                                     .hint = QStringLiteral("Домашняя страница продукта"),
-                                     .icon = ImageList.icon(3),
-                                     .execute = [this] { aVisitHomeSiteExecute(); }});
+    aVisitHomeSite =
+        ActionList.Add(QStringLiteral("aVisitHomeSite"), {.caption = QStringLiteral("Домашняя страница продукта"),
+                                                          .hint = QStringLiteral("Домашняя страница продукта"),
+                                                          .icon = ImageList.icon(3),
+                                                          .execute = [this] { aVisitHomeSiteExecute(); }});
     for (QAction* action : {aSendLetter, aVisitHomeSite}) action->setProperty("Category", QStringLiteral("Info"));
 }
 

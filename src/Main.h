@@ -60,15 +60,15 @@ class QTreeWidgetItem;
 class SentLogModel;
 
 // The subsystems' forms, each onto its host, set up in this order.
-using TFrmMainForms = SubsystemForms<
-    Form<Ui::NewMessagePage, &Ui::TFrmMain::tsNewSMS>,        // message composer: new message
-    Form<Ui::RecipientGroup, &Ui::NewMessagePage::GroupBox3>, // address book: the recipient picker
-    Form<Ui::OptionsPage, &Ui::TFrmMain::tsOptions>,          // settings: options
-    Form<Ui::SignaturesTab, &Ui::OptionsPage::tsSignature>,   // message composer: signatures
-    Form<Ui::AddressBookPage, &Ui::TFrmMain::tsAddressBook>,  // address book
-    Form<Ui::AboutPage, &Ui::TFrmMain::tsAbout>,              // main window: about, help, contacts
-    Form<Ui::SentMessagesPage, &Ui::TFrmMain::tsSentMsgs>,    // sent log
-    EndOfForms>;
+using TFrmMainForms =
+    SubsystemForms<Form<Ui::NewMessagePage, &Ui::TFrmMain::tsNewSMS>,         // message composer: new message
+                   Form<Ui::RecipientGroup, &Ui::NewMessagePage::GroupBox3>,  // address book: the recipient picker
+                   Form<Ui::OptionsPage, &Ui::TFrmMain::tsOptions>,           // settings: options
+                   Form<Ui::SignaturesTab, &Ui::OptionsPage::tsSignature>,    // message composer: signatures
+                   Form<Ui::AddressBookPage, &Ui::TFrmMain::tsAddressBook>,   // address book
+                   Form<Ui::AboutPage, &Ui::TFrmMain::tsAbout>,               // main window: about, help, contacts
+                   Form<Ui::SentMessagesPage, &Ui::TFrmMain::tsSentMsgs>,     // sent log
+                   EndOfForms>;
 
 class TFrmMain : public QWidget, public Ui::TFrmMain, public TFrmMainForms {
 public:
@@ -246,9 +246,10 @@ private:
     template <typename Handler>
     auto bound(Handler handler) {
         if constexpr (std::is_member_function_pointer_v<Handler>)
-            return [this, handler]<typename... Args>(Args&&... args)
-                requires std::invocable<Handler, TFrmMain*, Args...>
-            { std::invoke(handler, this, std::forward<Args>(args)...); };
+            return [ this, handler ]<typename... Args>(Args &&
+                                                       ... args) requires std::invocable<Handler, TFrmMain*, Args...> {
+                std::invoke(handler, this, std::forward<Args>(args)...);
+            };
         else
             return handler;
     }

@@ -40,17 +40,17 @@ void TFrmMain::SetUpAddressBook() {
                                                            .icon = ImageList.icon(kApplyEntryPicture),
                                                            .execute = [this] { aABApplyExecute(); },
                                                            .update = [this] { aABApplyUpdate(); }});
-    aABDeleteNumber = ActionList.Add(QStringLiteral("aABDeleteNumber"),
-                                     {.caption = QStringLiteral("Удалить запись"),
-                                      .hint = QStringLiteral("Удалить запись"),
-                                      .icon = ImageList.icon(kDeleteEntryPicture),
-                                      .execute = [this] { aABDeleteNumberExecute(); }});
+    aABDeleteNumber =
+        ActionList.Add(QStringLiteral("aABDeleteNumber"), {.caption = QStringLiteral("Удалить запись"),
+                                                           .hint = QStringLiteral("Удалить запись"),
+                                                           .icon = ImageList.icon(kDeleteEntryPicture),
+                                                           .execute = [this] { aABDeleteNumberExecute(); }});
     aABDeleteNumber->setEnabled(false);
-    aHelpPhoneFormat = ActionList.Add(QStringLiteral("aHelpPhoneFormat"),
-                                      {.caption = QStringLiteral("Формат телефонных номеров"),
-                                       .hint = QStringLiteral("Формат телефонных номеров"),
-                                       .icon = ImageList.icon(kNumberFormatsPicture),
-                                       .execute = [this] { aHelpPhoneFormatExecute(); }});
+    aHelpPhoneFormat =
+        ActionList.Add(QStringLiteral("aHelpPhoneFormat"), {.caption = QStringLiteral("Формат телефонных номеров"),
+                                                            .hint = QStringLiteral("Формат телефонных номеров"),
+                                                            .icon = ImageList.icon(kNumberFormatsPicture),
+                                                            .execute = [this] { aHelpPhoneFormatExecute(); }});
 
     sbAddNumber->setIcon(ImageList.icon(kAddEntryPicture));
     sbEditNumber->setIcon(ImageList.icon(kEditEntryPicture));
@@ -170,8 +170,9 @@ void TFrmMain::aABApplyExecute() {
     }
     // The name as typed. One the store refuses fails here with its reason, and the
     // editor keeps what the user typed.
-    const bool stored = AddMode ? AddAddressBookEntry(Services.dialogs, eName->text(), number, code)
-                                : RenameAddressBookEntry(Services.dialogs, eName->text(), EditedEntryName, number, code);
+    const bool stored = AddMode
+                            ? AddAddressBookEntry(Services.dialogs, eName->text(), number, code)
+                            : RenameAddressBookEntry(Services.dialogs, eName->text(), EditedEntryName, number, code);
     if (!stored) return;
     tsAddressBookShow();
     Panel6->hide();

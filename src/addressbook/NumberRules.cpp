@@ -11,8 +11,8 @@ const QString kFirstLine = QStringLiteral("Номер телефона долж�
 }  // namespace
 
 bool IsAllDigits(const QString& text) {
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(),
+                                          [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 bool CheckFirstDigit(int rule, const QString& number, QString& message) {

@@ -19,7 +19,8 @@ const std::array<OperatorInfo, 14>& catalogue() {
         {8, QStringLiteral("БиЛайн"), QStringLiteral("Москва"), QStringLiteral("БиЛайн (Москва)"), 2, 3, 0, 7},
         {9, QStringLiteral("КиевСтар"), QStringLiteral("Украина"), QStringLiteral("КиевСтар (Украина)"), 3, 4, 0, 0},
         {10, QStringLiteral("UMC GSM"), QStringLiteral("Украина"), QStringLiteral("UMC GSM (Украина)"), 4, 4, 0, 0},
-        {11, QStringLiteral("Golden Telecom"), QStringLiteral("Украина"), QStringLiteral("Golden Telecom (Украина)"), 5, 4, 0, 0},
+        {11, QStringLiteral("Golden Telecom"), QStringLiteral("Украина"), QStringLiteral("Golden Telecom (Украина)"), 5,
+         4, 0, 0},
         {12, QStringLiteral("WellCom"), QStringLiteral("Украина"), QStringLiteral("WellCom (Украина)"), 6, 4, 0, 0},
         {13, kMts, QStringLiteral("Тверь"), QStringLiteral("МТС (Тверь)"), 0, 1, 5, 7},
         {14, kMts, QStringLiteral("Новосибирск"), QStringLiteral("МТС (Новосибирск)"), 0, 1, 6, 7},
@@ -29,10 +30,10 @@ const std::array<OperatorInfo, 14>& catalogue() {
 
 // The editor's short city forms, family 1 in full.
 const QStringList& mtsCities() {
-    static const QStringList cities = {
-        QStringLiteral("С-Петербург"), QStringLiteral("Москва"),      QStringLiteral("Вел. Новгород"),
-        QStringLiteral("Калининград"), QStringLiteral("Архангельск"), QStringLiteral("Тверь"),
-        QStringLiteral("Новосибирск")};
+    static const QStringList cities = {QStringLiteral("С-Петербург"),   QStringLiteral("Москва"),
+                                       QStringLiteral("Вел. Новгород"), QStringLiteral("Калининград"),
+                                       QStringLiteral("Архангельск"),   QStringLiteral("Тверь"),
+                                       QStringLiteral("Новосибирск")};
     return cities;
 }
 
@@ -73,11 +74,16 @@ const QStringList& OperatorList() {
 
 QStringList FamilyCities(int family) {
     switch (family) {
-        case 1: return mtsCities();
-        case 2: return {QStringLiteral("С-Петербург"), QStringLiteral("Москва")};
-        case 3: return {QStringLiteral("Москва")};
-        case 4: return {QStringLiteral("Украина")};
-        default: return {};
+        case 1:
+            return mtsCities();
+        case 2:
+            return {QStringLiteral("С-Петербург"), QStringLiteral("Москва")};
+        case 3:
+            return {QStringLiteral("Москва")};
+        case 4:
+            return {QStringLiteral("Украина")};
+        default:
+            return {};
     }
 }
 

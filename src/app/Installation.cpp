@@ -58,7 +58,8 @@ QStringList Install(const QString& installDir, const QList<InstalledFile>& files
 
     Registry reg(RootKey::CurrentUser);
     reg.openKey(kSettingsKey, true);  // a failure shows in the write below
-    const bool sameValue = reg.getDataType(kInstallDirValue) == RegType::String && reg.readString(kInstallDirValue) == dir;
+    const bool sameValue =
+        reg.getDataType(kInstallDirValue) == RegType::String && reg.readString(kInstallDirValue) == dir;
     if (!sameValue) {
         reg.writeString(kInstallDirValue, dir);
         changes.append(QStringLiteral("InstallDir = %1").arg(dir));

@@ -10,7 +10,6 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
-
 namespace {
 
 const QString kSuccess = QStringLiteral("The operation completed successfully.\n");
@@ -73,14 +72,15 @@ Options parseArguments(const QStringList& arguments) {
     Options options;
     options.operation = arguments.value(0).toLower();
     const QString op = options.operation;
-    const bool valueSwitches = op == QStringLiteral("query") || op == QStringLiteral("add") || op == QStringLiteral("delete");
+    const bool valueSwitches =
+        op == QStringLiteral("query") || op == QStringLiteral("add") || op == QStringLiteral("delete");
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         // Only the known switches: "/tmp/book.reg" is a file name, not a switch.
         static const QStringList switches = {"?", "v", "ve", "s", "t", "d", "f", "y"};
         const QString name = arg.mid(1).toLower();
-        const bool isSwitch = (arg.startsWith(QLatin1Char('/')) || arg.startsWith(QLatin1Char('-'))) &&
-                              switches.contains(name);
+        const bool isSwitch =
+            (arg.startsWith(QLatin1Char('/')) || arg.startsWith(QLatin1Char('-'))) && switches.contains(name);
         if (!isSwitch) {
             options.positional.append(arg);
             continue;
@@ -113,41 +113,54 @@ Options parseArguments(const QStringList& arguments) {
 
 QString typeName(RegType type) {
     switch (static_cast<int>(type)) {
-    case 0: return QStringLiteral("REG_NONE");
-    case 1: return QStringLiteral("REG_SZ");
-    case 2: return QStringLiteral("REG_EXPAND_SZ");
-    case 3: return QStringLiteral("REG_BINARY");
-    case 4: return QStringLiteral("REG_DWORD");
-    case 5: return QStringLiteral("REG_DWORD_BIG_ENDIAN");
-    case 6: return QStringLiteral("REG_LINK");
-    case 7: return QStringLiteral("REG_MULTI_SZ");
-    case 8: return QStringLiteral("REG_RESOURCE_LIST");
-    case 9: return QStringLiteral("REG_FULL_RESOURCE_DESCRIPTOR");
-    case 10: return QStringLiteral("REG_RESOURCE_REQUIREMENTS_LIST");
-    case 11: return QStringLiteral("REG_QWORD");
-    default: return QStringLiteral("0x%1").arg(static_cast<int>(type), 0, 16);
+        case 0:
+            return QStringLiteral("REG_NONE");
+        case 1:
+            return QStringLiteral("REG_SZ");
+        case 2:
+            return QStringLiteral("REG_EXPAND_SZ");
+        case 3:
+            return QStringLiteral("REG_BINARY");
+        case 4:
+            return QStringLiteral("REG_DWORD");
+        case 5:
+            return QStringLiteral("REG_DWORD_BIG_ENDIAN");
+        case 6:
+            return QStringLiteral("REG_LINK");
+        case 7:
+            return QStringLiteral("REG_MULTI_SZ");
+        case 8:
+            return QStringLiteral("REG_RESOURCE_LIST");
+        case 9:
+            return QStringLiteral("REG_FULL_RESOURCE_DESCRIPTOR");
+        case 10:
+            return QStringLiteral("REG_RESOURCE_REQUIREMENTS_LIST");
+        case 11:
+            return QStringLiteral("REG_QWORD");
+        default:
+            return QStringLiteral("0x%1").arg(static_cast<int>(type), 0, 16);
     }
 }
 
 QString displayData(const RegValue& value) {
     switch (value.type) {
-    case RegType::String:
-    case RegType::ExpandString:
-        return value.text;
-    case RegType::DWord:
-        return QStringLiteral("0x%1").arg(value.number, 0, 16);
-    case RegType::MultiString: {
-        const QString text = QStringDecoder(QStringDecoder::Utf16LE)(value.bytes);
-        QStringList strings = text.split(QChar(0));
-        while (!strings.isEmpty() && strings.last().isEmpty()) strings.removeLast();
-        return strings.join(QStringLiteral("\\0"));
-    }
-    case RegType::QWord:
-        if (value.bytes.size() == 8)
-            return QStringLiteral("0x%1").arg(qFromLittleEndian<quint64>(value.bytes.constData()), 0, 16);
-        break;
-    default:
-        break;
+        case RegType::String:
+        case RegType::ExpandString:
+            return value.text;
+        case RegType::DWord:
+            return QStringLiteral("0x%1").arg(value.number, 0, 16);
+        case RegType::MultiString: {
+            const QString text = QStringDecoder(QStringDecoder::Utf16LE)(value.bytes);
+            QStringList strings = text.split(QChar(0));
+            while (!strings.isEmpty() && strings.last().isEmpty()) strings.removeLast();
+            return strings.join(QStringLiteral("\\0"));
+        }
+        case RegType::QWord:
+            if (value.bytes.size() == 8)
+                return QStringLiteral("0x%1").arg(qFromLittleEndian<quint64>(value.bytes.constData()), 0, 16);
+            break;
+        default:
+            break;
     }
     return QString::fromLatin1(value.bytes.toHex().toUpper());
 }
@@ -252,8 +265,9 @@ int add(const FullKeyName& key, const Options& options, RegConsole& console) {
         } else if (type == QStringLiteral("REG_DWORD")) {
             const auto number = parseDword(data);
             if (!number) {
-                console.err(QStringLiteral("ERROR: REG_DWORD data must be a number from 0 to 4294967295, "
-                                           "or 0x and up to eight hex digits.\n"));
+                console.err(
+                    QStringLiteral("ERROR: REG_DWORD data must be a number from 0 to 4294967295, "
+                                   "or 0x and up to eight hex digits.\n"));
                 return 1;
             }
             value.type = RegType::DWord;

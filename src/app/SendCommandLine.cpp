@@ -28,7 +28,8 @@ QString proxyArgument(const QString& value, int* port) {
     bool ok = false;
     const uint number = value.mid(colon + 1).toUInt(&ok);
     if (colon < 0 || host.isEmpty() || !ok || number == 0 || number > 65535)
-        throw ZelvanoError(QStringLiteral("Прокси-сервер задаётся как УЗЕЛ:ПОРТ с портом от 1 до 65535: «%1»").arg(value));
+        throw ZelvanoError(
+            QStringLiteral("Прокси-сервер задаётся как УЗЕЛ:ПОРТ с портом от 1 до 65535: «%1»").arg(value));
     *port = static_cast<int>(number);
     return host;
 }

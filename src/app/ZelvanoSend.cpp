@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
         return kNotSent;
     }
 
-    const SendOutcome outcome = DispatchSend(client, stored.product,
-                                             {command.recipientKind, command.operatorCode, command.number,
-                                              command.text, CaptureSendStamp()});
+    const SendOutcome outcome =
+        DispatchSend(client, stored.product,
+                     {command.recipientKind, command.operatorCode, command.number, command.text, CaptureSendStamp()});
     if (!outcome.sent) {
         print(stderr, QStringLiteral("Сообщение было отправлено с ошибками!\n") + outcome.reason + QLatin1Char('\n'));
         return kNotSent;
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
             AppendSentLog(stored.installDir, SentLogTimeStamp(QDateTime::currentDateTime(), CLibraryLocaleFormats()),
                           entry->name, entry->phone, WithWindowsLineBreaks(command.text));
         } catch (const ZelvanoError& e) {
-            print(stderr, QStringLiteral("Сообщение не записано в журнал отправленных: ") + e.message() +
-                              QLatin1Char('\n'));
+            print(stderr,
+                  QStringLiteral("Сообщение не записано в журнал отправленных: ") + e.message() + QLatin1Char('\n'));
         }
     }
     return kSent;

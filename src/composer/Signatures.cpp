@@ -24,8 +24,8 @@ constexpr int kCancelPicture = 54;
 // The editor: the edit field, its character counter with the counter's label, and the
 // accept and cancel buttons.
 void ShowSignatureEditor(TFrmMain& w, bool shown) {
-    for (QWidget* part : std::initializer_list<QWidget*>{w.eNewSignature, w.sbAccept, w.sbCancelEditSignature,
-                                                         w.Label5, w.stLenghtSignature})
+    for (QWidget* part : std::initializer_list<QWidget*>{w.eNewSignature, w.sbAccept, w.sbCancelEditSignature, w.Label5,
+                                                         w.stLenghtSignature})
         part->setVisible(shown);
     if (shown) w.eNewSignature->setFocus();
 }

@@ -56,30 +56,30 @@ struct BodyFields {
 QString bodyLine(GatewayForm form, const BodyFields& f) {
     const auto num = [](int v) { return QString::number(v); };
     switch (form) {
-    case GatewayForm::MtsSpbForm:
-        return "To=" + f.n + "&Msg=" + f.e + "&count=" + f.l + "&SMSHour=" + f.hour + "&SMSMinute=" + f.minute +
-               "&SMSDay=" + f.day + "&SMSMonth=" + f.month + "&SMSYear=" + f.year;
-    case GatewayForm::MtsCgiForm:
-        return "MMObjectType=0&MMObjectID=&To=" + f.n + "&Msg=" + f.e + "&count=" + f.l + "&Hour=" + f.hour +
-               "&Min=" + f.minute + "&Day=" + f.day + "&Mon=" + f.month + "&Year=" + f.year + "&Lang=2";
-    case GatewayForm::MtsNskForm:
-        return "fnum=" + f.n.left(7) + "&To=" + f.n + "&Msg=" + f.e + "&count=" + num(160 - f.length) +
-               "&countR=" + num(70 - f.length) + "&Hour=" + f.hour + "&Min=" + f.minute + "&Day=" + f.day +
-               "&Mon=" + f.month + "&Year=" + f.year + "&DelayHour=" + f.hour + "&DelayMin=" + f.minute +
-               "&DelayDay=" + f.day + "&DelayMon=" + f.month + "&DelayYear=" + f.year;
-    case GatewayForm::MegafonNwForm:
-        return "tll=%2B" + f.n + "&txt=" + f.e + "&send=send";
-    case GatewayForm::MegafonMskForm:
-        // The fixed values are the encoded label «(максимум 160 символов):» and the
-        // encoded button caption "Отправить" of the operator's form.
-        return "prefix=" + f.n.left(4) + "&addr=" + f.n.mid(4) +
-               "&mlength=%28%EC%E0%EA%F1%E8%EC%F3%EC+160+%F1%E8%EC%E2%EE%EB%EE%E2%29%3A&message=" + f.e +
-               "&transliterate=on&messlen=" + f.l + "&send=%CE%F2%EF%F0%E0%E2%E8%F2%FC";
-    case GatewayForm::BeelineForm:
-        return "phone=" + f.n.mid(4) + "&number_sms=number_sms_send&prf=" + f.n.left(4) + "&termtype=G&message=" +
-               f.e + "&translit=&x=5&y=4";
-    case GatewayForm::KyivstarForm:
-        return "to_addr=" + f.n + "&dcs=0&new_body=" + f.e + "&len=" + f.l;
+        case GatewayForm::MtsSpbForm:
+            return "To=" + f.n + "&Msg=" + f.e + "&count=" + f.l + "&SMSHour=" + f.hour + "&SMSMinute=" + f.minute +
+                   "&SMSDay=" + f.day + "&SMSMonth=" + f.month + "&SMSYear=" + f.year;
+        case GatewayForm::MtsCgiForm:
+            return "MMObjectType=0&MMObjectID=&To=" + f.n + "&Msg=" + f.e + "&count=" + f.l + "&Hour=" + f.hour +
+                   "&Min=" + f.minute + "&Day=" + f.day + "&Mon=" + f.month + "&Year=" + f.year + "&Lang=2";
+        case GatewayForm::MtsNskForm:
+            return "fnum=" + f.n.left(7) + "&To=" + f.n + "&Msg=" + f.e + "&count=" + num(160 - f.length) +
+                   "&countR=" + num(70 - f.length) + "&Hour=" + f.hour + "&Min=" + f.minute + "&Day=" + f.day +
+                   "&Mon=" + f.month + "&Year=" + f.year + "&DelayHour=" + f.hour + "&DelayMin=" + f.minute +
+                   "&DelayDay=" + f.day + "&DelayMon=" + f.month + "&DelayYear=" + f.year;
+        case GatewayForm::MegafonNwForm:
+            return "tll=%2B" + f.n + "&txt=" + f.e + "&send=send";
+        case GatewayForm::MegafonMskForm:
+            // The fixed values are the encoded label «(максимум 160 символов):» and the
+            // encoded button caption "Отправить" of the operator's form.
+            return "prefix=" + f.n.left(4) + "&addr=" + f.n.mid(4) +
+                   "&mlength=%28%EC%E0%EA%F1%E8%EC%F3%EC+160+%F1%E8%EC%E2%EE%EB%EE%E2%29%3A&message=" + f.e +
+                   "&transliterate=on&messlen=" + f.l + "&send=%CE%F2%EF%F0%E0%E2%E8%F2%FC";
+        case GatewayForm::BeelineForm:
+            return "phone=" + f.n.mid(4) + "&number_sms=number_sms_send&prf=" + f.n.left(4) +
+                   "&termtype=G&message=" + f.e + "&translit=&x=5&y=4";
+        case GatewayForm::KyivstarForm:
+            return "to_addr=" + f.n + "&dcs=0&new_body=" + f.e + "&len=" + f.l;
     }
     return {};
 }
@@ -91,9 +91,9 @@ std::optional<GatewayForm> GatewayFormFor(int recipientKind, int operatorCode) {
     return row ? std::optional(row->form) : std::nullopt;
 }
 
-std::optional<GatewayRequest> MakeGatewayRequest(const ProductSettings& product, int recipientKind,
-                                                 int operatorCode, const QString& number, const QString& message,
-                                                 const QString& encoded, const SendStamp& stamp) {
+std::optional<GatewayRequest> MakeGatewayRequest(const ProductSettings& product, int recipientKind, int operatorCode,
+                                                 const QString& number, const QString& message, const QString& encoded,
+                                                 const SendStamp& stamp) {
     const GatewayRow* row = findRow(recipientKind, operatorCode);
     if (!row) return std::nullopt;
 
@@ -119,10 +119,9 @@ std::optional<GatewayRequest> MakeGatewayRequest(const ProductSettings& product,
     return request;
 }
 
-std::optional<GatewayRequest> BuildGatewayRequest(const ProductSettings& product, int recipientKind,
-                                                  int operatorCode, const QString& number, const QString& message,
-                                                  const QString& encoded, const SendStamp& stamp, QStringList& body,
-                                                  HttpClient& client) {
+std::optional<GatewayRequest> BuildGatewayRequest(const ProductSettings& product, int recipientKind, int operatorCode,
+                                                  const QString& number, const QString& message, const QString& encoded,
+                                                  const SendStamp& stamp, QStringList& body, HttpClient& client) {
     auto request = MakeGatewayRequest(product, recipientKind, operatorCode, number, message, encoded, stamp);
     if (!request) return std::nullopt;
     client.Request.Referer = request->referer;

@@ -23,7 +23,7 @@ std::optional<GatewayForm> GatewayFormFor(int recipientKind, int operatorCode);
 
 // What one build leaves behind for the send.
 struct GatewayRequest {
-    QString targetUrl;        // "http://", the host, the path
+    QString targetUrl;  // "http://", the host, the path
     QString referer;
     QString bodyLine;         // the one line of the form body
     QString extraHeaderLine;  // empty but for OperatorCode 7
@@ -34,14 +34,13 @@ struct GatewayRequest {
 // entry uses DevelopersNumber instead), `message` the message as the user typed it,
 // untrimmed, with CR LF line breaks (its length goes into the body), `encoded` the
 // trimmed message after FormEncode. Empty for a kind or code that no gateway serves.
-std::optional<GatewayRequest> MakeGatewayRequest(const ProductSettings& product, int recipientKind,
-                                                 int operatorCode, const QString& number, const QString& message,
-                                                 const QString& encoded, const SendStamp& stamp);
+std::optional<GatewayRequest> MakeGatewayRequest(const ProductSettings& product, int recipientKind, int operatorCode,
+                                                 const QString& number, const QString& message, const QString& encoded,
+                                                 const SendStamp& stamp);
 
 // MakeGatewayRequest, put in place: sets the client's Referer, appends the body line
 // to `body` and the extra header line to the client's extra header list. Touches
 // nothing when no gateway serves the recipient.
-std::optional<GatewayRequest> BuildGatewayRequest(const ProductSettings& product, int recipientKind,
-                                                  int operatorCode, const QString& number, const QString& message,
-                                                  const QString& encoded, const SendStamp& stamp, QStringList& body,
-                                                  HttpClient& client);
+std::optional<GatewayRequest> BuildGatewayRequest(const ProductSettings& product, int recipientKind, int operatorCode,
+                                                  const QString& number, const QString& message, const QString& encoded,
+                                                  const SendStamp& stamp, QStringList& body, HttpClient& client);

@@ -29,10 +29,14 @@ public:
         return static_cast<int>(std::max<qint64>(1, std::min<qint64>(left, ownLimitMs)));
     }
     // The failure for a wait that ran out: the request's limit when that is what cut it.
-    ZelvanoError timedOut(const QString& ownReason) const { return cutByRequest_ ? overall() : ZelvanoError(ownReason); }
+    ZelvanoError timedOut(const QString& ownReason) const {
+        return cutByRequest_ ? overall() : ZelvanoError(ownReason);
+    }
 
 private:
-    ZelvanoError overall() const { return ZelvanoError(QStringLiteral("Запрос не завершился за %1").arg(duration(limitMs_))); }
+    ZelvanoError overall() const {
+        return ZelvanoError(QStringLiteral("Запрос не завершился за %1").arg(duration(limitMs_)));
+    }
 
     int limitMs_;
     QDeadlineTimer deadline_;
@@ -71,7 +75,8 @@ void HttpClient::exchange(const QString& url, const QStringList* body, QByteArra
     const HttpUrl parsed = ParseHttpUrl(url);
     const bool viaProxy = !Request.ProxyServer.isEmpty();
     // Framed before anything happens on the wire: text that cannot be sent fails here.
-    const QString target = viaProxy ? parsed.scheme + QStringLiteral("://") + parsed.host + parsed.target : parsed.target;
+    const QString target =
+        viaProxy ? parsed.scheme + QStringLiteral("://") + parsed.host + parsed.target : parsed.target;
     const QByteArray request = FrameHttpRequest(Request, target, parsed.host, body, viaProxy);
 
     Endpoint endpoint{parsed.host, parsed.port != 0 ? parsed.port : 80};
@@ -109,8 +114,7 @@ void HttpClient::exchange(const QString& url, const QStringList* body, QByteArra
     QByteArray incoming;
     while (!reader.isComplete()) {
         incoming.clear();
-        if (transport_->read(incoming, clock.waitFor(timeouts.readMs)) == HttpTransport::Wait::TimedOut)
-            throw silent();
+        if (transport_->read(incoming, clock.waitFor(timeouts.readMs)) == HttpTransport::Wait::TimedOut) throw silent();
         if (incoming.isEmpty()) {
             closeConnection();
             reader.closedByServer();

@@ -37,10 +37,14 @@ qint64 parseChunkSize(QByteArrayView text) {
     qint64 value = 0;
     for (const char c : text) {
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return 0;
         value = value * 16 + digit;
     }
     return value;
@@ -83,39 +87,43 @@ qsizetype HttpReplyReader::feed(QByteArrayView bytes) {
     const qsizetype offered = bytes.size();
     while (!bytes.isEmpty() && stage_ != Stage::Done) {
         switch (stage_) {
-        case Stage::StatusLine:
-        case Stage::Headers: {
-            const qsizetype before = bytes.size();
-            const bool whole = takeLine(bytes, kReplyHeaderLimit + 1);
-            headerBytes_ += before - bytes.size();
-            if (headerBytes_ > kReplyHeaderLimit)
-                throw ZelvanoError(QStringLiteral("Заголовки ответа сервера длиннее %1 КБ").arg(kReplyHeaderLimit / 1024));
-            if (!whole) break;
-            if (stage_ == Stage::StatusLine) statusLine(); else headerLine();
-            line_.clear();
-            break;
-        }
-        case Stage::FixedBody:
-        case Stage::ChunkData:
-            takeBody(bytes, remaining_);
-            if (remaining_ == 0) stage_ = stage_ == Stage::FixedBody ? Stage::Done : Stage::ChunkEnd;
-            break;
-        case Stage::UntilClose:
-            takeBody(bytes, bytes.size());
-            break;
-        case Stage::ChunkSize:
-            if (!takeLine(bytes, kChunkSizeLineKept)) break;
-            chunkSizeLine();
-            break;
-        case Stage::ChunkEnd:
-        case Stage::Trailer:
-            if (!takeLine(bytes, 0)) break;
-            stage_ = stage_ == Stage::ChunkEnd ? Stage::ChunkSize : Stage::Done;
-            line_.clear();
-            lineOverflow_ = false;
-            break;
-        case Stage::Done:
-            break;
+            case Stage::StatusLine:
+            case Stage::Headers: {
+                const qsizetype before = bytes.size();
+                const bool whole = takeLine(bytes, kReplyHeaderLimit + 1);
+                headerBytes_ += before - bytes.size();
+                if (headerBytes_ > kReplyHeaderLimit)
+                    throw ZelvanoError(
+                        QStringLiteral("Заголовки ответа сервера длиннее %1 КБ").arg(kReplyHeaderLimit / 1024));
+                if (!whole) break;
+                if (stage_ == Stage::StatusLine)
+                    statusLine();
+                else
+                    headerLine();
+                line_.clear();
+                break;
+            }
+            case Stage::FixedBody:
+            case Stage::ChunkData:
+                takeBody(bytes, remaining_);
+                if (remaining_ == 0) stage_ = stage_ == Stage::FixedBody ? Stage::Done : Stage::ChunkEnd;
+                break;
+            case Stage::UntilClose:
+                takeBody(bytes, bytes.size());
+                break;
+            case Stage::ChunkSize:
+                if (!takeLine(bytes, kChunkSizeLineKept)) break;
+                chunkSizeLine();
+                break;
+            case Stage::ChunkEnd:
+            case Stage::Trailer:
+                if (!takeLine(bytes, 0)) break;
+                stage_ = stage_ == Stage::ChunkEnd ? Stage::ChunkSize : Stage::Done;
+                line_.clear();
+                lineOverflow_ = false;
+                break;
+            case Stage::Done:
+                break;
         }
     }
     return offered - bytes.size();
@@ -135,8 +143,8 @@ void HttpReplyReader::statusLine() {
         }
     }
     if (!code)
-        throw ZelvanoError(QStringLiteral("Сервер прислал строку состояния без числового кода: «%1»")
-                               .arg(shown(reply_.statusLine)));
+        throw ZelvanoError(
+            QStringLiteral("Сервер прислал строку состояния без числового кода: «%1»").arg(shown(reply_.statusLine)));
     reply_.statusCode = static_cast<int>(*code);
     stage_ = Stage::Headers;
 }
@@ -208,29 +216,29 @@ void HttpReplyReader::takeBody(QByteArrayView& bytes, qint64 count) {
 
 void HttpReplyReader::closedByServer() {
     switch (stage_) {
-    case Stage::Done:
-        return;
-    case Stage::UntilClose:
-        reply_.endedByClose = true;
-        stage_ = Stage::Done;
-        return;
-    case Stage::Trailer:
-        // The last chunk has come; only the closing line is missing.
-        stage_ = Stage::Done;
-        return;
-    case Stage::StatusLine:
-        if (headerBytes_ == 0) throw ZelvanoError(QStringLiteral("Сервер закрыл соединение, ничего не ответив"));
-        [[fallthrough]];
-    case Stage::Headers:
-        throw ZelvanoError(QStringLiteral("Сервер закрыл соединение, не дослав заголовки ответа"));
-    case Stage::FixedBody:
-        throw ZelvanoError(QStringLiteral("Сервер закрыл соединение, не дослав ответ: получено %1 байт из %2")
-                               .arg(reply_.bodySize)
-                               .arg(reply_.bodySize + remaining_));
-    case Stage::ChunkSize:
-    case Stage::ChunkData:
-    case Stage::ChunkEnd:
-        throw ZelvanoError(QStringLiteral("Сервер закрыл соединение, не дослав ответ, переданный по частям"));
+        case Stage::Done:
+            return;
+        case Stage::UntilClose:
+            reply_.endedByClose = true;
+            stage_ = Stage::Done;
+            return;
+        case Stage::Trailer:
+            // The last chunk has come; only the closing line is missing.
+            stage_ = Stage::Done;
+            return;
+        case Stage::StatusLine:
+            if (headerBytes_ == 0) throw ZelvanoError(QStringLiteral("Сервер закрыл соединение, ничего не ответив"));
+            [[fallthrough]];
+        case Stage::Headers:
+            throw ZelvanoError(QStringLiteral("Сервер закрыл соединение, не дослав заголовки ответа"));
+        case Stage::FixedBody:
+            throw ZelvanoError(QStringLiteral("Сервер закрыл соединение, не дослав ответ: получено %1 байт из %2")
+                                   .arg(reply_.bodySize)
+                                   .arg(reply_.bodySize + remaining_));
+        case Stage::ChunkSize:
+        case Stage::ChunkData:
+        case Stage::ChunkEnd:
+            throw ZelvanoError(QStringLiteral("Сервер закрыл соединение, не дослав ответ, переданный по частям"));
     }
 }
 

@@ -15,14 +15,14 @@ constexpr qsizetype kReplyHeaderLimit = 64 * 1024;
 struct HttpReply {
     int statusCode = 0;
     QString statusLine;
-    bool version10 = false;      // the status line names HTTP 1.0: the server closes
-    QString location;            // values of the headers the client uses; empty when
-    QString connection;          // the header is missing
+    bool version10 = false;  // the status line names HTTP 1.0: the server closes
+    QString location;        // values of the headers the client uses; empty when
+    QString connection;      // the header is missing
     QString contentLength;
     QString transferEncoding;
-    QByteArray body;             // the first kReplyBodyLimit bytes of the body
-    qint64 bodySize = 0;         // how many body bytes were read in all
-    bool endedByClose = false;   // the body ran until the server closed the connection
+    QByteArray body;            // the first kReplyBodyLimit bytes of the body
+    qint64 bodySize = 0;        // how many body bytes were read in all
+    bool endedByClose = false;  // the body ran until the server closed the connection
 };
 
 // Reads one HTTP reply from the bytes of a connection, in pieces as they arrive:

@@ -40,16 +40,12 @@ void TFrmMain::aSendSMSExecute() {
     aSendSMS->setEnabled(false);
     SendRunning = true;
     const auto sendOver = qScopeGuard([this] { SendRunning = false; });
-    if (!ProductRefusal.isEmpty())
-        throw ZelvanoError(QStringLiteral("Сообщение не отправлено. ") + ProductRefusal);
+    if (!ProductRefusal.isEmpty()) throw ZelvanoError(QStringLiteral("Сообщение не отправлено. ") + ProductRefusal);
 
-    const SendInput input{.recipientKind = Tag(stName),
-                          .number = stNum->text(),
-                          .message = mMsg->Text(),
-                          .stamp = CaptureSendStamp()};
-    const PreparedSend send = PrepareSend(IdHTTP1, Product, input, [this] {
-        return AddressBookEntryReader(stName->text()).OperatorCode();
-    });
+    const SendInput input{
+        .recipientKind = Tag(stName), .number = stNum->text(), .message = mMsg->Text(), .stamp = CaptureSendStamp()};
+    const PreparedSend send =
+        PrepareSend(IdHTTP1, Product, input, [this] { return AddressBookEntryReader(stName->text()).OperatorCode(); });
 
     bool sent = true;
     try {

@@ -32,20 +32,18 @@ HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16
     const QString detail = socket_->errorString();
     socket_.reset();
     switch (error) {
-    case QAbstractSocket::SocketTimeoutError:
-        return Wait::TimedOut;
-    case QAbstractSocket::HostNotFoundError:
-        throw ZelvanoError(QStringLiteral("Не удалось найти адрес узла %1").arg(host));
-    case QAbstractSocket::ConnectionRefusedError:
-        throw ZelvanoError(QStringLiteral("Узел %1 отказал в соединении").arg(peer_));
-    default:
-        throw ZelvanoError(QStringLiteral("Не удалось соединиться с %1: %2").arg(peer_, detail));
+        case QAbstractSocket::SocketTimeoutError:
+            return Wait::TimedOut;
+        case QAbstractSocket::HostNotFoundError:
+            throw ZelvanoError(QStringLiteral("Не удалось найти адрес узла %1").arg(host));
+        case QAbstractSocket::ConnectionRefusedError:
+            throw ZelvanoError(QStringLiteral("Узел %1 отказал в соединении").arg(peer_));
+        default:
+            throw ZelvanoError(QStringLiteral("Не удалось соединиться с %1: %2").arg(peer_, detail));
     }
 }
 
-bool TcpTransport::isOpen() const {
-    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
-}
+bool TcpTransport::isOpen() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
 
 void TcpTransport::failBroken() {
     const QString detail = socket_->errorString();
@@ -70,12 +68,12 @@ HttpTransport::Wait TcpTransport::read(QByteArray& into, int timeoutMs) {
     if (!s) return Wait::Done;
     if (s->bytesAvailable() == 0 && s->state() == QAbstractSocket::ConnectedState && !s->waitForReadyRead(timeoutMs)) {
         switch (s->error()) {
-        case QAbstractSocket::SocketTimeoutError:
-            return Wait::TimedOut;
-        case QAbstractSocket::RemoteHostClosedError:
-            break;
-        default:
-            failBroken();
+            case QAbstractSocket::SocketTimeoutError:
+                return Wait::TimedOut;
+            case QAbstractSocket::RemoteHostClosedError:
+                break;
+            default:
+                failBroken();
         }
     }
     into.append(s->readAll());

@@ -87,11 +87,9 @@ bool canEncode(char32_t codePoint) { return byteFor(codePoint) >= 0; }
 QByteArray fromUnicode(const QString& text) {
     return encode(text, [](QByteArray&, char32_t cp, qsizetype) {
         const QString code = QString::number(static_cast<uint>(cp), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-        const QString shown = QChar::isPrint(cp)
-                                  ? QStringLiteral("«%1» ").arg(QString::fromUcs4(&cp, 1))
-                                  : QString();
-        throw ZelvanoError(QStringLiteral("Символ %1(U+%2) нельзя отправить: его нет в кодировке Windows-1251")
-                               .arg(shown, code));
+        const QString shown = QChar::isPrint(cp) ? QStringLiteral("«%1» ").arg(QString::fromUcs4(&cp, 1)) : QString();
+        throw ZelvanoError(
+            QStringLiteral("Символ %1(U+%2) нельзя отправить: его нет в кодировке Windows-1251").arg(shown, code));
     });
 }
 

@@ -23,8 +23,7 @@ public:
     // With Yes among the buttons Yes is the default and Esc answers No; otherwise OK
     // is the default. Help shows the help topic helpContext and leaves the dialog
     // open. Returns the button that closed the dialog.
-    virtual ModalResult MessageDlg(const QString& text, MsgDlgType kind, MsgDlgButtons buttons,
-                                   int helpContext) = 0;
+    virtual ModalResult MessageDlg(const QString& text, MsgDlgType kind, MsgDlgButtons buttons, int helpContext) = 0;
 
     // The window-wide error box: title ".: Zelvano :.", error icon, one OK button.
     // The text is shown as given (the caller has already applied the full-stop rule).

@@ -48,7 +48,7 @@ struct GuardedSlot {
     Handler handler;
 
     template <typename... Args>
-        requires std::invocable<Handler&, Args...>
+    requires std::invocable<Handler&, Args...>
     void operator()(Args&&... args) {
         guard([&] { std::invoke(handler, std::forward<Args>(args)...); });
     }

@@ -37,7 +37,8 @@ int lineOf(const QString& text, qsizetype position) {
 
 // Comments blanked out, line breaks kept, so that positions still give the right line.
 QString withoutComments(QString text) {
-    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"),
+                                            QRegularExpression::DotMatchesEverythingOption);
     for (auto it = comment.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
         for (qsizetype i = m.capturedStart(); i < m.capturedEnd(); ++i)

@@ -78,13 +78,9 @@ HelpWindowEngine::HelpWindowEngine(QString fileName, std::function<QStringList()
 
 HelpWindowEngine::~HelpWindowEngine() = default;
 
-void HelpWindowEngine::ShowContents() {
-    show(kContentsPage);
-}
+void HelpWindowEngine::ShowContents() { show(kContentsPage); }
 
-void HelpWindowEngine::ShowTopic(int context) {
-    show(topicPage(context));
-}
+void HelpWindowEngine::ShowTopic(int context) { show(topicPage(context)); }
 
 void HelpWindowEngine::show(const QUrl& page) {
     if (!window_) window_ = std::make_unique<HelpWindow>();

@@ -44,8 +44,7 @@ private:
 // directories at every request, and shows the page in the help window.
 class HelpWindowEngine : public HelpEngine {
 public:
-    explicit HelpWindowEngine(QString fileName,
-                              std::function<QStringList()> directories = HelpSearchDirectories);
+    explicit HelpWindowEngine(QString fileName, std::function<QStringList()> directories = HelpSearchDirectories);
     ~HelpWindowEngine() override;
 
     void ShowContents() override;

@@ -2,9 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <langinfo.h>
 #include <clocale>
 #include <ctime>
-#include <langinfo.h>
 
 namespace {
 

@@ -34,8 +34,8 @@ void TMemo::programChange(Handler&& handler) {
 template <typename Handler>
 void TMemo::userEdit(Edit kind, Handler&& handler) {
     const QTextCursor before = textCursor();
-    const bool continues = kind != Edit::Other && kind == run_ && !before.hasSelection() &&
-                           before.position() == runEdge_;
+    const bool continues =
+        kind != Edit::Other && kind == run_ && !before.hasSelection() && before.position() == runEdge_;
     inUserEdit_ = true;
     snapshotPending_ = !continues;
     changedInEdit_ = false;

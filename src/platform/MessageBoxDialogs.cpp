@@ -16,27 +16,35 @@ struct DialogButton {
 
 // In the order the standard dialog shows them.
 constexpr DialogButton kButtons[] = {
-    {MsgDlgBtn::Yes, "&Yes", ModalResult::Yes},        {MsgDlgBtn::No, "&No", ModalResult::No},
-    {MsgDlgBtn::OK, "OK", ModalResult::OK},            {MsgDlgBtn::Cancel, "Cancel", ModalResult::Cancel},
+    {MsgDlgBtn::Yes, "&Yes", ModalResult::Yes},    {MsgDlgBtn::No, "&No", ModalResult::No},
+    {MsgDlgBtn::OK, "OK", ModalResult::OK},        {MsgDlgBtn::Cancel, "Cancel", ModalResult::Cancel},
     {MsgDlgBtn::Help, "&Help", ModalResult::None},
 };
 
 QString titleOf(MsgDlgType kind) {
     switch (kind) {
-        case MsgDlgType::Warning: return QStringLiteral("Warning");
-        case MsgDlgType::Error: return QStringLiteral("Error");
-        case MsgDlgType::Information: return QStringLiteral("Information");
-        case MsgDlgType::Confirmation: return QStringLiteral("Confirmation");
+        case MsgDlgType::Warning:
+            return QStringLiteral("Warning");
+        case MsgDlgType::Error:
+            return QStringLiteral("Error");
+        case MsgDlgType::Information:
+            return QStringLiteral("Information");
+        case MsgDlgType::Confirmation:
+            return QStringLiteral("Confirmation");
     }
     return QString();
 }
 
 QMessageBox::Icon iconOf(MsgDlgType kind) {
     switch (kind) {
-        case MsgDlgType::Warning: return QMessageBox::Warning;
-        case MsgDlgType::Error: return QMessageBox::Critical;
-        case MsgDlgType::Information: return QMessageBox::Information;
-        case MsgDlgType::Confirmation: return QMessageBox::Question;
+        case MsgDlgType::Warning:
+            return QMessageBox::Warning;
+        case MsgDlgType::Error:
+            return QMessageBox::Critical;
+        case MsgDlgType::Information:
+            return QMessageBox::Information;
+        case MsgDlgType::Confirmation:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }

@@ -51,8 +51,8 @@ private:
     }
 
     QVariant property(const QString& path, const QString& interface, const QString& name) {
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                              QStringLiteral("Get"));
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         message << interface << name;
         const QDBusMessage reply = call(message);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};

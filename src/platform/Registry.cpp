@@ -117,9 +117,8 @@ void Registry::setRootKey(RootKey root) {
 }
 
 QString Registry::hivePath(RootKey root) {
-    return hiveDirectory(root) +
-           (root == RootKey::CurrentUser ? QStringLiteral("/HKEY_CURRENT_USER.hive")
-                                         : QStringLiteral("/HKEY_LOCAL_MACHINE.hive"));
+    return hiveDirectory(root) + (root == RootKey::CurrentUser ? QStringLiteral("/HKEY_CURRENT_USER.hive")
+                                                               : QStringLiteral("/HKEY_LOCAL_MACHINE.hive"));
 }
 
 std::int64_t Registry::resolve(HiveAccess& access, const QString& key, bool create, QString* fullPath) const {
@@ -253,8 +252,7 @@ bool Registry::deleteValue(const QString& name) {
     HiveAccess access(root_);
     if (!access.writable()) return false;
     Query remove(access.connection(), "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
-    return remove.bind(1, currentKey_).bind(2, foldName(name)).run() &&
-           sqlite3_changes(access.connection().db()) > 0;
+    return remove.bind(1, currentKey_).bind(2, foldName(name)).run() && sqlite3_changes(access.connection().db()) > 0;
 }
 
 void Registry::writeValue(const RegValue& value) {

@@ -125,7 +125,7 @@ public:
 
     // Raw access for tools that copy values whatever their type.
     RegValue readValue(const QString& name) const;  // type None when missing
-    QList<RegValue> readValues() const;              // every value, in order
+    QList<RegValue> readValues() const;             // every value, in order
     // Writes the value under value.name; same failures as writeString.
     void writeValue(const RegValue& value);
 
@@ -138,8 +138,7 @@ public:
     static QString hivePath(RootKey root);
 
 private:
-    std::int64_t resolve(registry_detail::HiveAccess& access, const QString& key, bool create,
-                         QString* fullPath) const;
+    std::int64_t resolve(registry_detail::HiveAccess& access, const QString& key, bool create, QString* fullPath) const;
     bool open(const QString& key, bool canCreate, bool writable);
 
     RootKey root_;

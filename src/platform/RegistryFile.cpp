@@ -63,21 +63,21 @@ QString hexList(const QString& prefix, const QByteArray& bytes) {
 QString valueLine(const RegValue& value) {
     const QString name = value.name.isEmpty() ? QStringLiteral("@") : quoted(value.name);
     switch (value.type) {
-    case RegType::String:
-        // A line break or zero inside a quoted string would break the file: such
-        // text goes as hex(1), which regedit reads as the same string.
-        if (value.text.contains(QLatin1Char('\r')) || value.text.contains(QLatin1Char('\n')) ||
-            value.text.contains(QChar(0)))
-            return hexList(name + QStringLiteral("=hex(1):"), storedString(value.text));
-        return name + QLatin1Char('=') + quoted(value.text);
-    case RegType::ExpandString:
-        return hexList(name + QStringLiteral("=hex(2):"), storedString(value.text));
-    case RegType::DWord:
-        return name + QStringLiteral("=dword:%1").arg(value.number, 8, 16, QLatin1Char('0'));
-    case RegType::Binary:
-        return hexList(name + QStringLiteral("=hex:"), value.bytes);
-    default:
-        return hexList(name + QStringLiteral("=hex(%1):").arg(static_cast<int>(value.type), 0, 16), value.bytes);
+        case RegType::String:
+            // A line break or zero inside a quoted string would break the file: such
+            // text goes as hex(1), which regedit reads as the same string.
+            if (value.text.contains(QLatin1Char('\r')) || value.text.contains(QLatin1Char('\n')) ||
+                value.text.contains(QChar(0)))
+                return hexList(name + QStringLiteral("=hex(1):"), storedString(value.text));
+            return name + QLatin1Char('=') + quoted(value.text);
+        case RegType::ExpandString:
+            return hexList(name + QStringLiteral("=hex(2):"), storedString(value.text));
+        case RegType::DWord:
+            return name + QStringLiteral("=dword:%1").arg(value.number, 8, 16, QLatin1Char('0'));
+        case RegType::Binary:
+            return hexList(name + QStringLiteral("=hex:"), value.bytes);
+        default:
+            return hexList(name + QStringLiteral("=hex(%1):").arg(static_cast<int>(value.type), 0, 16), value.bytes);
     }
 }
 
@@ -123,7 +123,8 @@ QStringList decodeLines(const QByteArray& content, bool* regedit4) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     const QString header = lines.value(0).trimmed();
     if (header != kVersion5Header && header != kRegedit4Header)
-        failAt(1, QStringLiteral("the file does not begin with \"%1\" or \"%2\"").arg(kVersion5Header, kRegedit4Header));
+        failAt(1,
+               QStringLiteral("the file does not begin with \"%1\" or \"%2\"").arg(kVersion5Header, kRegedit4Header));
     *regedit4 = header == kRegedit4Header;
     return lines;
 }
@@ -140,7 +141,8 @@ QString parseQuoted(const QString& line, qsizetype& pos, int lineNo) {
         if (c == QLatin1Char('\\')) {
             const QChar next = charAt(line, ++pos);
             if (next != QLatin1Char('\\') && next != QLatin1Char('"'))
-                failAt(lineNo, QStringLiteral("unknown escape \\%1 in quoted text (write \\\\ for a backslash)").arg(next));
+                failAt(lineNo,
+                       QStringLiteral("unknown escape \\%1 in quoted text (write \\\\ for a backslash)").arg(next));
             text += next;
         } else {
             text += c;
@@ -178,22 +180,22 @@ RegValue hexValue(int type, const QByteArray& bytes, bool regedit4, int lineNo) 
     RegValue value;
     value.type = static_cast<RegType>(type);
     switch (value.type) {
-    case RegType::None:
-        failAt(lineNo, QStringLiteral("values of type hex(0) are not supported"));
-    case RegType::String:
-    case RegType::ExpandString:
-        value.text = textOfBytes(bytes, regedit4, lineNo);
-        break;
-    case RegType::DWord:
-        if (bytes.size() != 4) failAt(lineNo, QStringLiteral("a hex(4) value must have 4 bytes"));
-        value.number = qFromLittleEndian<quint32>(bytes.constData());
-        break;
-    case RegType::MultiString:
-        // Kept as the registry stores it, in UTF-16LE.
-        value.bytes = regedit4 ? utf16le(Cp1251::toUnicode(bytes)) : bytes;
-        break;
-    default:
-        value.bytes = bytes;
+        case RegType::None:
+            failAt(lineNo, QStringLiteral("values of type hex(0) are not supported"));
+        case RegType::String:
+        case RegType::ExpandString:
+            value.text = textOfBytes(bytes, regedit4, lineNo);
+            break;
+        case RegType::DWord:
+            if (bytes.size() != 4) failAt(lineNo, QStringLiteral("a hex(4) value must have 4 bytes"));
+            value.number = qFromLittleEndian<quint32>(bytes.constData());
+            break;
+        case RegType::MultiString:
+            // Kept as the registry stores it, in UTF-16LE.
+            value.bytes = regedit4 ? utf16le(Cp1251::toUnicode(bytes)) : bytes;
+            break;
+        default:
+            value.bytes = bytes;
     }
     return value;
 }
@@ -259,7 +261,8 @@ QList<Operation> parse(const QByteArray& content) {
             const QString name = line.mid(deletedSection ? 2 : 1).chopped(1);
             section = ParseFullKeyName(name);
             if (!section)
-                failAt(lineNo, QStringLiteral("\"%1\" is not a key of HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE").arg(name));
+                failAt(lineNo,
+                       QStringLiteral("\"%1\" is not a key of HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE").arg(name));
             if (deletedSection && section->path == QStringLiteral("\\"))
                 failAt(lineNo, QStringLiteral("a whole root cannot be deleted"));
             ops.append({deletedSection ? Operation::DeleteKey : Operation::CreateKey, *section, {}, lineNo});
@@ -282,25 +285,25 @@ QList<Operation> parse(const QByteArray& content) {
 void apply(const Operation& op) {
     Registry reg(op.key.root);
     switch (op.kind) {
-    case Operation::CreateKey:
-        if (!reg.createKey(op.key.path)) failAt(op.line, QStringLiteral("the key cannot be created"));
-        break;
-    case Operation::DeleteKey:
-        if (!reg.deleteKey(op.key.path) && reg.keyExists(op.key.path))
-            failAt(op.line, QStringLiteral("the key cannot be deleted"));
-        break;
-    case Operation::SetValue:
-        if (!reg.openKey(op.key.path, true)) failAt(op.line, QStringLiteral("the key cannot be created"));
-        try {
-            reg.writeValue(op.value);
-        } catch (const ZelvanoError& e) {
-            failAt(op.line, e.message());
-        }
-        break;
-    case Operation::DeleteValue:
-        if (reg.openKey(op.key.path, false) && !reg.deleteValue(op.value.name) && reg.valueExists(op.value.name))
-            failAt(op.line, QStringLiteral("the value cannot be deleted"));
-        break;
+        case Operation::CreateKey:
+            if (!reg.createKey(op.key.path)) failAt(op.line, QStringLiteral("the key cannot be created"));
+            break;
+        case Operation::DeleteKey:
+            if (!reg.deleteKey(op.key.path) && reg.keyExists(op.key.path))
+                failAt(op.line, QStringLiteral("the key cannot be deleted"));
+            break;
+        case Operation::SetValue:
+            if (!reg.openKey(op.key.path, true)) failAt(op.line, QStringLiteral("the key cannot be created"));
+            try {
+                reg.writeValue(op.value);
+            } catch (const ZelvanoError& e) {
+                failAt(op.line, e.message());
+            }
+            break;
+        case Operation::DeleteValue:
+            if (reg.openKey(op.key.path, false) && !reg.deleteValue(op.value.name) && reg.valueExists(op.value.name))
+                failAt(op.line, QStringLiteral("the value cannot be deleted"));
+            break;
     }
 }
 

@@ -4,9 +4,7 @@
 
 namespace {
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 bool startsEscape(const QByteArray& text, qsizetype i) {
     return text[i] == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2]);
@@ -16,7 +14,16 @@ bool startsEscape(const QByteArray& text, qsizetype i) {
 bool standsAsItIs(char c, bool letter) {
     if (c <= ' ' || c >= 0x7F) return false;  // controls, the blank, and every byte of UTF-8 beyond ASCII
     switch (c) {
-        case '"': case '<': case '>': case '\\': case '^': case '`': case '{': case '|': case '}': case '%':
+        case '"':
+        case '<':
+        case '>':
+        case '\\':
+        case '^':
+        case '`':
+        case '{':
+        case '|':
+        case '}':
+        case '%':
             return false;
         case '#':
             return !letter;

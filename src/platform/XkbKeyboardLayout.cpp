@@ -14,8 +14,8 @@ namespace {
 // The symbols name of the core keyboard, such as "pc+us+ru:2+inet(evdev)"; empty when
 // the server has no XKB or names none.
 QString SymbolsName(Display* display) {
-    const std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)> keyboard(
-        XkbAllocKeyboard(), [](XkbDescPtr k) { XkbFreeKeyboard(k, 0, True); });
+    const std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)> keyboard(XkbAllocKeyboard(),
+                                                                     [](XkbDescPtr k) { XkbFreeKeyboard(k, 0, True); });
     if (!keyboard) return {};
     keyboard->device_spec = XkbUseCoreKbd;
     if (XkbGetNames(display, XkbSymbolsNameMask, keyboard.get()) != Success || !keyboard->names ||

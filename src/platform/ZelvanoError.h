@@ -7,8 +7,7 @@
 // sees in the error box, kept as UTF-8 in what().
 class ZelvanoError : public std::runtime_error {
 public:
-    explicit ZelvanoError(const QString& message)
-        : std::runtime_error(message.toStdString()) {}
+    explicit ZelvanoError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
     QString message() const { return QString::fromUtf8(what()); }
 };

@@ -17,8 +17,8 @@ QString SentLogTimeStamp(const QDateTime& when, const LocaleFormats& formats) {
     return date + QLatin1Char(' ') + formats.LongTime(time);
 }
 
-void AppendSentLog(const QString& installDir, const QString& timeStamp, const QString& name,
-                   const QString& number, const QString& message) {
+void AppendSentLog(const QString& installDir, const QString& timeStamp, const QString& name, const QString& number,
+                   const QString& message) {
     const QByteArray line = Cp1251::fromUnicode(timeStamp + QLatin1Char('%') + name + QStringLiteral(" (") + number +
                                                 QStringLiteral(")%") + message) +
                             "\r\n";

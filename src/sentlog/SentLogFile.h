@@ -24,8 +24,8 @@ QString SentLogTimeStamp(const QDateTime& when, const LocaleFormats& formats);
 // created). The line is written whole or not at all: a text the code page cannot hold
 // raises before anything is written, and a failure to open or write the file raises
 // "Cannot open file %s" or "Cannot write file %s" with the native path.
-void AppendSentLog(const QString& installDir, const QString& timeStamp, const QString& name,
-                   const QString& number, const QString& message);
+void AppendSentLog(const QString& installDir, const QString& timeStamp, const QString& name, const QString& number,
+                   const QString& message);
 
 // Replaces the rows with those of the log. A missing log shows the error dialog "Не могу
 // найти файл по указанному пути. " and leaves no rows; a log that cannot be opened or

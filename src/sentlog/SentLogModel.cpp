@@ -33,9 +33,13 @@ QVariant SentLogModel::data(const QModelIndex& index, int role) const {
 QVariant SentLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-        case 0: return QStringLiteral("Дата");
-        case 1: return QStringLiteral("Телефон");
-        case 2: return QStringLiteral("Сообщение");
-        default: return {};
+        case 0:
+            return QStringLiteral("Дата");
+        case 1:
+            return QStringLiteral("Телефон");
+        case 2:
+            return QStringLiteral("Сообщение");
+        default:
+            return {};
     }
 }

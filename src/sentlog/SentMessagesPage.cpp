@@ -29,8 +29,7 @@ void TFrmMain::SetUpSentMessagesPage() {
 }
 
 void TFrmMain::AppendSentLog(const QString& name, const QString& number, const QString& message) {
-    ::AppendSentLog(InstallDir, SentLogTimeStamp(QDateTime::currentDateTime(), Services.locale), name, number,
-                    message);
+    ::AppendSentLog(InstallDir, SentLogTimeStamp(QDateTime::currentDateTime(), Services.locale), name, number, message);
 }
 
 void TFrmMain::LoadSentLog() {

@@ -58,8 +58,10 @@ void TFrmMain::LoadOptions() {
     SetChecked(checkbUseProxy, useProxy, [this] { aUseProxyExecute(); });
     eProxyIP->setEnabled(useProxy);
     eProxyPort->setEnabled(useProxy);
-    if (const auto address = ReadTextOption(reg, kProxyIPValue)) SetText(eProxyIP, *address, [this] { eProxyIPChange(); });
-    if (const auto port = ReadTextOption(reg, kProxyPortValue)) SetText(eProxyPort, *port, [this] { eProxyPortChange(); });
+    if (const auto address = ReadTextOption(reg, kProxyIPValue))
+        SetText(eProxyIP, *address, [this] { eProxyIPChange(); });
+    if (const auto port = ReadTextOption(reg, kProxyPortValue))
+        SetText(eProxyPort, *port, [this] { eProxyPortChange(); });
 }
 
 // The option takes effect here only, once per start; clicking the box later only

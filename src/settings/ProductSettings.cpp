@@ -104,7 +104,8 @@ ProductSettings ProductSettings::Load(const QString& installDir) {
         if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype end = line.indexOf(QLatin1Char(']'));
-            inProduct = end > 0 && line.mid(1, end - 1).trimmed().compare(QLatin1String("Product"), Qt::CaseInsensitive) == 0;
+            inProduct =
+                end > 0 && line.mid(1, end - 1).trimmed().compare(QLatin1String("Product"), Qt::CaseInsensitive) == 0;
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));

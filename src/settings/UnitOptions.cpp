@@ -34,5 +34,6 @@ void ApplyStoredProxy(const Registry& settings, HttpClient& client) {
         return;
     }
     if (const auto address = ReadTextOption(settings, kProxyIPValue)) request.ProxyServer = *address;
-    if (const auto port = ReadTextOption(settings, kProxyPortValue)) request.ProxyPort = port->isEmpty() ? 0 : StrToInt(*port);
+    if (const auto port = ReadTextOption(settings, kProxyPortValue))
+        request.ProxyPort = port->isEmpty() ? 0 : StrToInt(*port);
 }

@@ -17,7 +17,8 @@ namespace {
 QFont verdana(int pixelSize) { return FontOf({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}, pixelSize); }
 
 QFont arial(int pixelSize) {
-    return FontOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}, pixelSize);
+    return FontOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
+                  pixelSize);
 }
 
 QFont msSansSerif(int pixelSize) {

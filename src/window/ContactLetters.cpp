@@ -1,7 +1,8 @@
 #include "window/ContactLetters.h"
 
 QString FeedbackLetter(const QString& contactEmail) {
-    return QStringLiteral("mailto:") + contactEmail + QStringLiteral("?Subject=Zelvano (v 1.3.7 b): Bugs and Suggestions");
+    return QStringLiteral("mailto:") + contactEmail +
+           QStringLiteral("?Subject=Zelvano (v 1.3.7 b): Bugs and Suggestions");
 }
 
 QString SignUpLetter(const QString& contactEmail, const SignUpFields& fields) {

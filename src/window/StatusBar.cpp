@@ -2,8 +2,8 @@
 
 #include "platform/Fonts.h"
 
-#include <QPainter>
 #include <qdrawutil.h>
+#include <QPainter>
 
 namespace {
 constexpr int kPanelGap = 2;
@@ -13,7 +13,8 @@ constexpr int kTextMargin = 2;
 // The status bar writes in the system's narrow status font (Tahoma where there is one),
 // not in the window's Verdana: "Длина сообщения - 160" fits its 130-pixel panel.
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
-    setFont(FontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")}, 11));
+    setFont(
+        FontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")}, 11));
 }
 
 void TStatusBar::beginUpdate() { ++updateCount_; }

@@ -81,7 +81,8 @@ TEST_F(AboutPageTest, TheFeedbackAndHomePageLinksOpenTheProductsAddresses) {
     EXPECT_EQ(w.Label6->text(), QStringLiteral("team@example.org"));
     EXPECT_EQ(w.Label3->text(), QStringLiteral("http://example.org/zelvano/"));
 
-    const QString feedback = QStringLiteral("mailto:team@example.org?Subject=Zelvano (v 1.3.7 b): Bugs and Suggestions");
+    const QString feedback =
+        QStringLiteral("mailto:team@example.org?Subject=Zelvano (v 1.3.7 b): Bugs and Suggestions");
     const QString home = QStringLiteral("http://example.org/zelvano/");
     click(w.Label6);
     w.aSendLetter->trigger();
@@ -96,7 +97,8 @@ TEST_F(AboutPageTest, ARefusedProductFileIsReportedAndTheBuiltInAddressesStay) {
     installProductFile("[Product]\r\nContactEmail=team@example.org\r\nMtsSpbHost=bad/host\r\n");
     TFrmMain& w = start();
     ASSERT_EQ(platform.dialogs.errors.size(), 1);
-    EXPECT_TRUE(platform.dialogs.errors.first().contains(QStringLiteral("MtsSpbHost"))) << platform.dialogs.errors.first().toStdString();
+    EXPECT_TRUE(platform.dialogs.errors.first().contains(QStringLiteral("MtsSpbHost")))
+        << platform.dialogs.errors.first().toStdString();
     EXPECT_EQ(w.InstallDir, hives.installDir());
     EXPECT_EQ(w.Label6->text(), kBuiltInEmail);
     click(w.Label6);
@@ -137,14 +139,16 @@ TEST_F(AboutPageTest, TheSignUpLetterTakesTheFieldsAsTypedAndTheFormStaysFilled)
 
     const auto letter = [](const QString& country) {
         return QStringLiteral("mailto:") + kBuiltInEmail +
-               QStringLiteral("?Subject=Zelvano (v 1.3.7 b): Registration"
-                              "&body=Регистрация программы%0D%0A%0D%0AИмя:%20Иван "
-                              "%0D%0AСтрана:%20") +
+               QStringLiteral(
+                   "?Subject=Zelvano (v 1.3.7 b): Registration"
+                   "&body=Регистрация программы%0D%0A%0D%0AИмя:%20Иван "
+                   "%0D%0AСтрана:%20") +
                country +
-               QStringLiteral("%0D%0AГород:%20Минск%0D%0AE-mail:%20ivan@example.org"
-                              "%0D%0AДомашняя страничка:%20http://example.org"
-                              "%0D%0AПримечание:%20раз\r\nдва"
-                              "%0D%0AПолучать новости о новых версиях:%20Да%0D%0A");
+               QStringLiteral(
+                   "%0D%0AГород:%20Минск%0D%0AE-mail:%20ivan@example.org"
+                   "%0D%0AДомашняя страничка:%20http://example.org"
+                   "%0D%0AПримечание:%20раз\r\nдва"
+                   "%0D%0AПолучать новости о новых версиях:%20Да%0D%0A");
     };
     EXPECT_EQ(opened(), (QStringList{letter(QStringLiteral("Беларусь")), letter(QStringLiteral("Украина"))}));
     EXPECT_EQ(w.cbRegCountry->count(), 2);  // a typed country is not added to the list
@@ -153,8 +157,8 @@ TEST_F(AboutPageTest, TheSignUpLetterTakesTheFieldsAsTypedAndTheFormStaysFilled)
 // The first click finds no help window; the later ones find it open.
 TEST_F(AboutPageTest, EveryHelpControlOpensItsTopic) {
     TFrmMain& w = start();
-    const std::pair<QWidget*, int> controls[] = {{w.Label30, 10},     {w.Label31, 20},     {w.Label32, 1000},
-                                                 {w.Label33, 1010},   {w.Label34, 1020},   {w.lblProgHint, 1000},
+    const std::pair<QWidget*, int> controls[] = {{w.Label30, 10},       {w.Label31, 20},   {w.Label32, 1000},
+                                                 {w.Label33, 1010},     {w.Label34, 1020}, {w.lblProgHint, 1000},
                                                  {w.SpeedButton6, 1020}};
     QStringList expected;
     for (int pass = 0; pass < 2; ++pass)

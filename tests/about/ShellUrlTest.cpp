@@ -8,7 +8,8 @@ TEST(ShellUrl, EncodesWhatAnAddressCannotHoldAndKeepsTheEscapesThere) {
         QByteArray url;
     };
     const Case cases[] = {
-        {QStringLiteral("http://www.example.org/a/b.html?x=1&y=2#part"), "http://www.example.org/a/b.html?x=1&y=2#part"},
+        {QStringLiteral("http://www.example.org/a/b.html?x=1&y=2#part"),
+         "http://www.example.org/a/b.html?x=1&y=2#part"},
         {QStringLiteral("mailto:a@example.org?Subject=Zelvano (v 1.3.7 b): Bugs"),
          "mailto:a@example.org?Subject=Zelvano%20(v%201.3.7%20b):%20Bugs"},
         // Cyrillic as UTF-8; a raw CR LF like the written "%0D%0A"; "%20" stays.
@@ -31,8 +32,9 @@ TEST(ShellUrl, EncodesWhatAnAddressCannotHoldAndKeepsTheEscapesThere) {
 // What the mail program reads back out of the address is the letter as it was written,
 // with the escapes of the text decoded.
 TEST(ShellUrl, TheMailProgramReadsTheLetterBack) {
-    const QUrl url = ShellUrl(QStringLiteral("mailto:a@example.org?Subject=Zelvano (v 1.3.7 b): Registration"
-                                             "&body=Имя:%20Иван%0D%0AПримечание:%20раз\r\nдва 50%"));
+    const QUrl url =
+        ShellUrl(QStringLiteral("mailto:a@example.org?Subject=Zelvano (v 1.3.7 b): Registration"
+                                "&body=Имя:%20Иван%0D%0AПримечание:%20раз\r\nдва 50%"));
     EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(url.path(), QStringLiteral("a@example.org"));
     EXPECT_EQ(url.query(QUrl::FullyDecoded),

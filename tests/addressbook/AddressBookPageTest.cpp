@@ -32,10 +32,10 @@ TEST_F(AddressBookPageTest, ControlsStandWhereTheFormPutsThem) {
         QRect geometry;  // within its parent
     };
     const Place places[] = {
-        {w.sbAddNumber, {2, 2, 22, 21}},     {w.sbDelNumber, {24, 2, 22, 21}},    {w.sbEditNumber, {46, 2, 22, 21}},
-        {w.RxSpeedButton3, {307, 2, 22, 21}}, {w.eName, {8, 20, 133, 21}},         {w.eNum, {148, 20, 89, 21}},
-        {w.cbOperator, {8, 56, 133, 21}},     {w.cbCity, {148, 56, 89, 21}},       {w.Panel9, {240, 16, 85, 29}},
-        {w.sbAssignEdit, {2, 2, 81, 25}},     {w.Panel10, {240, 48, 85, 29}},      {w.sbCancelEdit, {2, 2, 81, 25}},
+        {w.sbAddNumber, {2, 2, 22, 21}},      {w.sbDelNumber, {24, 2, 22, 21}}, {w.sbEditNumber, {46, 2, 22, 21}},
+        {w.RxSpeedButton3, {307, 2, 22, 21}}, {w.eName, {8, 20, 133, 21}},      {w.eNum, {148, 20, 89, 21}},
+        {w.cbOperator, {8, 56, 133, 21}},     {w.cbCity, {148, 56, 89, 21}},    {w.Panel9, {240, 16, 85, 29}},
+        {w.sbAssignEdit, {2, 2, 81, 25}},     {w.Panel10, {240, 48, 85, 29}},   {w.sbCancelEdit, {2, 2, 81, 25}},
     };
     for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->objectName().toStdString();
     struct Label {
@@ -194,9 +194,8 @@ TEST_F(AddressBookPageTest, ANumberThatBreaksTheRulesIsShownWithHelpAndNothingIs
 TEST_F(AddressBookPageTest, TheNumberDialogsHelpOpensTheTopicOnNumberFormats) {
     MessageBoxDialogs dialogs(QStringLiteral(".: Zelvano :."), platform.help);
     install();
-    window = std::make_unique<TFrmMain>(
-        PlatformServices{dialogs, platform.help, platform.keyboard, platform.shell, platform.locale,
-                         platform.dialUp, platform.network});
+    window = std::make_unique<TFrmMain>(PlatformServices{dialogs, platform.help, platform.keyboard, platform.shell,
+                                                         platform.locale, platform.dialUp, platform.network});
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -242,7 +241,8 @@ TEST_F(AddressBookPageTest, ClickingARowWhileAddingSwitchesToChangingThatEntry) 
 
     type(w.eNum, QStringLiteral("79160000009"));
     click(w.sbAssignEdit);
-    EXPECT_EQ(storedEntries(), (QStringList{QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79160000009/7")}));
+    EXPECT_EQ(storedEntries(),
+              (QStringList{QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79160000009/7")}));
     EXPECT_FALSE(editorOpen());
 }
 
@@ -253,9 +253,7 @@ TEST_F(AddressBookPageTest, RenamingOntoAnotherEntryAsksWhetherToReplaceIt) {
         bool editorStaysOpen;
     };
     const Case cases[] = {
-        {ModalResult::No,
-         {QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79110000002/2")},
-         true},
+        {ModalResult::No, {QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79110000002/2")}, true},
         // The other entry keeps its stored name and takes the new number and code.
         {ModalResult::Yes, {QStringLiteral("Борис/79110000009/1")}, false},
     };
@@ -324,10 +322,11 @@ TEST_F(AddressBookPageTest, AHeaderClickSortsByItsColumnAndARefillRestoresNameOr
         // As text: a number that begins a longer one comes first.
         {1,
          {QStringLiteral("0501112233"), QStringLiteral("0503334455"), QStringLiteral("0672223344"),
-          QStringLiteral("79031234567"), QStringLiteral("7921"), QStringLiteral("79210"), QStringLiteral("79215551234")}},
+          QStringLiteral("79031234567"), QStringLiteral("7921"), QStringLiteral("79210"),
+          QStringLiteral("79215551234")}},
         {2,
-         {QStringLiteral("Golden Telecom"), QStringLiteral("UMC GSM"), QStringLiteral("WellCom"), QStringLiteral("БиЛайн"),
-          QStringLiteral("КиевСтар"), QStringLiteral("МТС"), QStringLiteral("Мегафон")}},
+         {QStringLiteral("Golden Telecom"), QStringLiteral("UMC GSM"), QStringLiteral("WellCom"),
+          QStringLiteral("БиЛайн"), QStringLiteral("КиевСтар"), QStringLiteral("МТС"), QStringLiteral("Мегафон")}},
         {3,
          {QStringLiteral("Москва"), QStringLiteral("Санкт-Петербург"), QStringLiteral("Санкт-Петербург"),
           QStringLiteral("Украина"), QStringLiteral("Украина"), QStringLiteral("Украина"), QStringLiteral("Украина")}},
@@ -358,8 +357,8 @@ TEST_F(AddressBookPageTest, ARowChangeShowsItsDescriptionAndARefillEmptiesIt) {
     TFrmMain& w = openBook();
 
     clickRow(QStringLiteral("Борис"));
-    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 2"),
-                                         QStringLiteral("Борис  0501112233  UMC GSM (Украина)")}));
+    EXPECT_EQ(panelTexts(),
+              (QStringList{QStringLiteral("Адресатов - 2"), QStringLiteral("Борис  0501112233  UMC GSM (Украина)")}));
     EXPECT_TRUE(w.sbEditNumber->isEnabled());
     EXPECT_TRUE(w.sbDelNumber->isEnabled());
     EXPECT_FALSE(editorOpen());  // a row change alone does not open the editor
@@ -399,7 +398,8 @@ TEST_F(AddressBookPageTest, DeletingTheEntryOpenInTheEditorLeavesTheEditorAsItWa
     EXPECT_EQ(w.cbCity->currentText(), QStringLiteral("С-Петербург"));
 
     click(w.sbAssignEdit);  // stores the entry again
-    EXPECT_EQ(storedEntries(), (QStringList{QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79110000002/2")}));
+    EXPECT_EQ(storedEntries(),
+              (QStringList{QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79110000002/2")}));
 }
 
 TEST_F(AddressBookPageTest, AnEntryThatCannotBeReadStopsTheListAndCanStillBeDeleted) {
@@ -413,7 +413,8 @@ TEST_F(AddressBookPageTest, AnEntryThatCannotBeReadStopsTheListAndCanStillBeDele
     TFrmMain& w = openBook();
     const QString failure = QStringLiteral("Invalid data type for 'Operator'");
     EXPECT_EQ(platform.dialogs.errors, QStringList{failure});
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Анна|79110000001|МТС|Санкт-Петербург"), QStringLiteral("Борис|||")}));
+    EXPECT_EQ(rows(),
+              (QStringList{QStringLiteral("Анна|79110000001|МТС|Санкт-Петербург"), QStringLiteral("Борис|||")}));
     EXPECT_EQ(panelTexts(), (QStringList{QString(), QString()}));  // no count
 
     clickRow(QStringLiteral("Борис"));

@@ -13,8 +13,12 @@ namespace {
 
 const QString kQuestion = QStringLiteral("Абонент с таким именем существует. \r\nЗаменить?");
 
-RegValue text(const char* name, const QString& data) { return {QString::fromLatin1(name), RegType::String, data, 0, {}}; }
-RegValue number(const char* name, std::uint32_t data) { return {QString::fromLatin1(name), RegType::DWord, {}, data, {}}; }
+RegValue text(const char* name, const QString& data) {
+    return {QString::fromLatin1(name), RegType::String, data, 0, {}};
+}
+RegValue number(const char* name, std::uint32_t data) {
+    return {QString::fromLatin1(name), RegType::DWord, {}, data, {}};
+}
 RegValue phone(const QString& data) { return text("Phone", data); }
 RegValue code(std::uint32_t data) { return number("Operator", data); }
 
@@ -110,7 +114,8 @@ TEST_F(AddressBookStoreTest, AddingANameThatDiffersOnlyInCaseAsksToReplace) {
 
 TEST_F(AddressBookStoreTest, RenamingOnlyTheCaseAsksNothingAndLeavesTheNewSpelling) {
     putEntry(QStringLiteral("Ivan"), {phone(QStringLiteral("7000")), code(1)});
-    EXPECT_TRUE(RenameAddressBookEntry(dialogs, QStringLiteral("IVAN"), QStringLiteral("Ivan"), QStringLiteral("7001"), 2));
+    EXPECT_TRUE(
+        RenameAddressBookEntry(dialogs, QStringLiteral("IVAN"), QStringLiteral("Ivan"), QStringLiteral("7001"), 2));
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(entryNames(), QStringList{QStringLiteral("IVAN")});
     EXPECT_EQ(entry(QStringLiteral("IVAN")), QStringLiteral("7001/2"));
@@ -125,8 +130,9 @@ TEST_F(AddressBookStoreTest, RenamingOntoAnotherEntryAsksFirst) {
         putEntry(QStringLiteral("Boris"), {phone(QStringLiteral("7999")), code(8)});
 
         const bool yes = answer == ModalResult::Yes;
-        EXPECT_EQ(RenameAddressBookEntry(asked, QStringLiteral("boris"), QStringLiteral("Anna"), QStringLiteral("7001"), 2),
-                  yes);
+        EXPECT_EQ(
+            RenameAddressBookEntry(asked, QStringLiteral("boris"), QStringLiteral("Anna"), QStringLiteral("7001"), 2),
+            yes);
         ASSERT_EQ(asked.shown.size(), 1);
         EXPECT_EQ(asked.shown[0].text, kQuestion);
         if (yes) {
@@ -142,7 +148,8 @@ TEST_F(AddressBookStoreTest, RenamingOntoAnotherEntryAsksFirst) {
 
 TEST_F(AddressBookStoreTest, ApplyingAnEditThatKeepsTheNameRewritesTheEntry) {
     putEntry(QStringLiteral("Anna"), {phone(QStringLiteral("7000")), code(1)});
-    EXPECT_TRUE(RenameAddressBookEntry(dialogs, QStringLiteral("Anna"), QStringLiteral("Anna"), QStringLiteral("0441"), 9));
+    EXPECT_TRUE(
+        RenameAddressBookEntry(dialogs, QStringLiteral("Anna"), QStringLiteral("Anna"), QStringLiteral("0441"), 9));
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(entry(QStringLiteral("Anna")), QStringLiteral("0441/9"));
 }
@@ -172,7 +179,7 @@ TEST_F(AddressBookStoreTest, TheListIsInLocaleOrderWithCaseIgnored) {
     putEntry(QStringLiteral("Борис"), {phone(QStringLiteral("7001")), code(8)});
     putEntry(QStringLiteral("анна"), {phone(QStringLiteral("7002")), code(1)});
     putEntry(QStringLiteral("Алексей"), {phone(QStringLiteral("0441")), code(9)});
-    putEntry(QStringLiteral("АНТОН"), {code(13)});  // no Phone value
+    putEntry(QStringLiteral("АНТОН"), {code(13)});                                // no Phone value
     putEntry(QStringLiteral("ёжик"), {phone(QStringLiteral("7003")), code(99)});  // a code no operator has
     putEntry(QStringLiteral("Егор"), {phone(QStringLiteral("7004")), code(6)});
 
@@ -237,7 +244,8 @@ TEST_F(AddressBookStoreTest, ReadingAnUnreadableEntryFailsNamingTheValue) {
     for (const auto& c : cases) {
         QString phoneText, operatorName, regionName, description;
         EXPECT_EQ(failureOf([&] {
-                      ReadAddressBookEntry(QString::fromLatin1(c.name), phoneText, operatorName, regionName, description);
+                      ReadAddressBookEntry(QString::fromLatin1(c.name), phoneText, operatorName, regionName,
+                                           description);
                   }),
                   QString::fromLatin1(c.failure))
             << c.name;
@@ -257,8 +265,9 @@ TEST_F(AddressBookStoreTest, NamesThatCannotBeOneKeyAreRefusedBeforeAnythingIsWr
     };
     for (const auto& c : cases) {
         EXPECT_EQ(failureOf([&] { AddAddressBookEntry(dialogs, c.name, QStringLiteral("7"), 1); }), c.message);
-        EXPECT_EQ(failureOf([&] { RenameAddressBookEntry(dialogs, c.name, QStringLiteral("Old"), QStringLiteral("7"), 1); }),
-                  c.message);
+        EXPECT_EQ(
+            failureOf([&] { RenameAddressBookEntry(dialogs, c.name, QStringLiteral("Old"), QStringLiteral("7"), 1); }),
+            c.message);
         EXPECT_EQ(AddressBookNameProblem(c.name), c.message);
     }
     EXPECT_EQ(entryNames(), QStringList{QStringLiteral("Old")});

@@ -50,7 +50,8 @@ protected:
         QStringList texts;
         for (int i = 0; i < window->ListView3->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = window->ListView3->topLevelItem(i);
-            texts.append(QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join(QLatin1Char('|')));
+            texts.append(
+                QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join(QLatin1Char('|')));
         }
         return texts;
     }
@@ -80,7 +81,8 @@ protected:
 
     void clickHeader(int column) {
         QHeaderView* header = window->ListView3->header();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
         idle();
     }

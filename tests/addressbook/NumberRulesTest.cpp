@@ -79,8 +79,8 @@ TEST(NumberRules, IsAllDigits) {
     const struct {
         const char* text;
         bool digits;
-    } cases[] = {{"0123456789", true}, {"7", true}, {"", false}, {" 7", false}, {"7 ", false}, {"7\t", false},
-                 {"-7", false},        {"7a", false}, {"٧", false}};
+    } cases[] = {{"0123456789", true}, {"7", true},   {"", false},   {" 7", false}, {"7 ", false},
+                 {"7\t", false},       {"-7", false}, {"7a", false}, {"٧", false}};
     for (const auto& c : cases) EXPECT_EQ(IsAllDigits(QString::fromUtf8(c.text)), c.digits) << c.text;
 }
 

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 TEST(OperatorCatalogue, EveryCodeHasItsRow) {
-    struct Row { int code; const char* op; const char* region; const char* label; int opIdx, family, cityIdx, digit; };
+    struct Row {
+        int code;
+        const char* op;
+        const char* region;
+        const char* label;
+        int opIdx, family, cityIdx, digit;
+    };
     const Row rows[] = {
         {1, "МТС", "Санкт-Петербург", "МТС (Санкт-Петербург)", 0, 1, 0, 7},
         {2, "МТС", "Москва", "МТС (Москва)", 0, 1, 1, 7},
@@ -47,15 +53,20 @@ TEST(OperatorCatalogue, CodesOutsideTheRangeHaveNothing) {
 }
 
 TEST(OperatorCatalogue, LookupConsultsTheCityOnlyForMtsAndMegafon) {
-    struct Case { const char* op; const char* city; int code; };
+    struct Case {
+        const char* op;
+        const char* city;
+        int code;
+    };
     const Case cases[] = {
-        {"БиЛайн", "Украина", 8},       {"WellCom", "Москва", 12},   {"КиевСтар", "", 9},
-        {"Golden Telecom", "x", 11},    {"UMC GSM", "Украина", 10},  {"Мегафон", "С-Петербург", 6},
-        {"Мегафон", "Тверь", 0},        {"МТС", "Санкт-Петербург", 0}, {"мтс", "Москва", 0},
-        {"", "Москва", 0},              {"МТС", "москва", 0},        {"Билайн", "Москва", 0},
+        {"БиЛайн", "Украина", 8},    {"WellCom", "Москва", 12},     {"КиевСтар", "", 9},
+        {"Golden Telecom", "x", 11}, {"UMC GSM", "Украина", 10},    {"Мегафон", "С-Петербург", 6},
+        {"Мегафон", "Тверь", 0},     {"МТС", "Санкт-Петербург", 0}, {"мтс", "Москва", 0},
+        {"", "Москва", 0},           {"МТС", "москва", 0},          {"Билайн", "Москва", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LookupOperatorCode(QString::fromUtf8(c.op), QString::fromUtf8(c.city)), c.code) << c.op << " " << c.city;
+        EXPECT_EQ(LookupOperatorCode(QString::fromUtf8(c.op), QString::fromUtf8(c.city)), c.code)
+            << c.op << " " << c.city;
 }
 
 TEST(OperatorCatalogue, CityListsAndWhatFillingSelects) {

@@ -54,9 +54,9 @@ TEST_F(RecipientPickerTest, AnEmptyBooksMenuHoldsTheDevelopersAndAddingANumber) 
 }
 
 TEST_F(RecipientPickerTest, TheMenuListsTheNamesInTheOrderOfTheAddressBookList) {
-    const QStringList names = {QStringLiteral("Tom & Jerry"), QStringLiteral("ольга"), QStringLiteral("Олег"),
-                               QStringLiteral("alex"), QStringLiteral("Zoe"), QStringLiteral("Борис"),
-                               QStringLiteral("-")};
+    const QStringList names = {
+        QStringLiteral("Tom & Jerry"), QStringLiteral("ольга"), QStringLiteral("Олег"), QStringLiteral("alex"),
+        QStringLiteral("Zoe"),         QStringLiteral("Борис"), QStringLiteral("-")};
     for (int i = 0; i < names.size(); ++i) putEntry(names[i], QStringLiteral("7911000000%1").arg(i), 1 + i);
     TFrmMain& w = openBook();
     const QStringList listOrder = column(0);
@@ -75,8 +75,8 @@ TEST_F(RecipientPickerTest, TheMenuListsTheNamesInTheOrderOfTheAddressBookList) 
     EXPECT_FALSE(w.pmNumbers->actions()[2 + listOrder.indexOf(QStringLiteral("-"))]->isSeparator());
 
     chooseFromMenu(QStringLiteral("Tom && Jerry"));
-    EXPECT_EQ(recipient(), (QStringList{QStringLiteral("Tom & Jerry"), QStringLiteral("1"), QStringLiteral("79110000000"),
-                                        QStringLiteral("МТС (Санкт-Петербург)")}));
+    EXPECT_EQ(recipient(), (QStringList{QStringLiteral("Tom & Jerry"), QStringLiteral("1"),
+                                        QStringLiteral("79110000000"), QStringLiteral("МТС (Санкт-Петербург)")}));
 }
 
 TEST_F(RecipientPickerTest, TheMenuIsRebuiltFromTheBookAtEveryOpening) {
@@ -95,8 +95,8 @@ TEST_F(RecipientPickerTest, TheMenuIsRebuiltFromTheBookAtEveryOpening) {
     EXPECT_EQ(recipient().value(0), QStringLiteral("Анна"));
 
     Registry().deleteKey(AddressBookEntryKey(QStringLiteral("Анна")));
-    EXPECT_EQ(openRecipientMenu(),
-              (QStringList{kDevelopers, QStringLiteral("-"), QStringLiteral("Борис"), QStringLiteral("-"), kAddNumber}));
+    EXPECT_EQ(openRecipientMenu(), (QStringList{kDevelopers, QStringLiteral("-"), QStringLiteral("Борис"),
+                                                QStringLiteral("-"), kAddNumber}));
     chooseFromMenu(kAddNumber);
     EXPECT_EQ(w.pcMain->currentWidget(), w.tsAddressBook);
     EXPECT_EQ(recipient().value(0), QStringLiteral("Анна"));  // the fields keep the last choice
@@ -125,8 +125,8 @@ TEST_F(RecipientPickerTest, AnEntryWithAnUnknownCodeShowsNoOperator) {
     select(QStringLiteral("Написать новое"));
     openRecipientMenu();
     chooseFromMenu(QStringLiteral("Странный"));
-    EXPECT_EQ(recipient(), (QStringList{QStringLiteral("Странный"), QStringLiteral("1"), QStringLiteral("79110000001"),
-                                        QString()}));
+    EXPECT_EQ(recipient(),
+              (QStringList{QStringLiteral("Странный"), QStringLiteral("1"), QStringLiteral("79110000001"), QString()}));
 }
 
 TEST_F(RecipientPickerTest, AnEntryGoneSinceTheMenuOpenedFailsAfterTheFieldsBeforeTheCode) {

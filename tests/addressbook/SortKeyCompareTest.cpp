@@ -20,14 +20,14 @@ TEST(SortKeyCompare, OrdersByUnsignedCodePageBytesFoldingOnlyLatinLetters) {
         {QStringLiteral("_x"), QStringLiteral("ax"), 1},                   // "_" sorts above "A" but below "a"
         {QStringLiteral("Golden Telecom"), QStringLiteral("БиЛайн"), -1},  // Latin before Cyrillic: unsigned bytes
         {QStringLiteral("WellCom"), QStringLiteral("КиевСтар"), -1},
-        {QStringLiteral("МТС"), QStringLiteral("Мегафон"), -1},            // Cyrillic is not folded: "Т" < "е"
+        {QStringLiteral("МТС"), QStringLiteral("Мегафон"), -1},  // Cyrillic is not folded: "Т" < "е"
         {QStringLiteral("иван"), QStringLiteral("Иван"), 1},
-        {QStringLiteral("Ёж"), QStringLiteral("Аня"), -1},                 // Ё is 0xA8, below А at 0xC0
-        {QStringLiteral("7921"), QStringLiteral("79210"), -1},             // a beginning comes first
+        {QStringLiteral("Ёж"), QStringLiteral("Аня"), -1},      // Ё is 0xA8, below А at 0xC0
+        {QStringLiteral("7921"), QStringLiteral("79210"), -1},  // a beginning comes first
         {QStringLiteral("79210"), QStringLiteral("7921"), 1},
-        {QStringLiteral("7921"), QStringLiteral("7812345"), 1},            // text, not number, order
-        {QStringLiteral("€"), QStringLiteral("Ё"), -1},                    // € is 0x88
-        {QStringLiteral("a😀"), QStringLiteral("A?"), 0},                  // outside the code page: "?"
+        {QStringLiteral("7921"), QStringLiteral("7812345"), 1},  // text, not number, order
+        {QStringLiteral("€"), QStringLiteral("Ё"), -1},          // € is 0x88
+        {QStringLiteral("a😀"), QStringLiteral("A?"), 0},         // outside the code page: "?"
         {QStringLiteral("😀z"), QStringLiteral("?Z"), 0},
         {QString(), QStringLiteral("0"), -1},
         {QString(), QString(), 0},

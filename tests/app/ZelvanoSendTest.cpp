@@ -5,9 +5,9 @@
 #include "platform/Registry.h"
 #include "settings/ProductSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -81,7 +81,11 @@ protected:
 }  // namespace
 
 TEST_F(ZelvanoSend, PostsTheMessageAndSaysSo) {
-    const Finished run = send(viaFake() << "--operator" << "1" << "--number" << "70001234567" << "Привет ");
+    const Finished run = send(viaFake() << "--operator"
+                                        << "1"
+                                        << "--number"
+                                        << "70001234567"
+                                        << "Привет ");
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Сообщение отправлено успешно!\n"));
     EXPECT_TRUE(run.err.isEmpty());
@@ -89,26 +93,38 @@ TEST_F(ZelvanoSend, PostsTheMessageAndSaysSo) {
     const QByteArray host = ProductSettings::Defaults().MtsSpbHost.toLatin1();
     EXPECT_TRUE(request.startsWith("POST http://" + host + "/sms/sent.html HTTP/1.0\r\nHost: " + host + "\r\n"))
         << request.constData();
-    EXPECT_TRUE(request.contains("\r\n\r\nTo=70001234567&Msg=%CF%F0%E8%E2%E5%F2&count=7&SMSHour=")) << request.constData();
+    EXPECT_TRUE(request.contains("\r\n\r\nTo=70001234567&Msg=%CF%F0%E8%E2%E5%F2&count=7&SMSHour="))
+        << request.constData();
     // Reading the install directory made no registry where there was none.
     EXPECT_FALSE(QFileInfo::exists(Registry::hivePath(RootKey::CurrentUser)));
 }
 
 TEST_F(ZelvanoSend, TakesTheGatewayHostsFromTheInstallDirectory) {
     installProductFile("[Product]\r\nMegafonNwHost=nw.override.test\r\nDevelopersNumber=79001112233\r\n");
-    EXPECT_EQ(send(viaFake() << "--operator" << "6" << "--number" << "79210000000" << "a").exitCode, 0);
+    EXPECT_EQ(send(viaFake() << "--operator"
+                             << "6"
+                             << "--number"
+                             << "79210000000"
+                             << "a")
+                  .exitCode,
+              0);
     const auto requests = gateway.requests(2);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_TRUE(requests.at(0).bytes.contains("\r\nHost: nw.override.test\r\n"));
     EXPECT_TRUE(requests.at(1).bytes.startsWith("GET http://nw.override.test/gsm.css HTTP/1.1\r\n"));
 
-    EXPECT_EQ(send(viaFake() << "--developers" << "--" << "-5 градусов").exitCode, 0);
+    EXPECT_EQ(send(viaFake() << "--developers"
+                             << "--"
+                             << "-5 градусов")
+                  .exitCode,
+              0);
     EXPECT_TRUE(gateway.requests(3).at(2).bytes.contains("\r\n\r\nTo=79001112233&Msg=%2D5+%E3%F0%E0%E4%F3%F1%EE%E2&"));
 }
 
 TEST_F(ZelvanoSend, AFailedSendExitsWithOneAndTheReason) {
     gateway.script({{"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\nboom"}});
-    const Finished run = send(viaFake() << "--developers" << "text");
+    const Finished run = send(viaFake() << "--developers"
+                                        << "text");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("Сообщение было отправлено с ошибками!\n"))) << run.err.toStdString();
@@ -117,14 +133,20 @@ TEST_F(ZelvanoSend, AFailedSendExitsWithOneAndTheReason) {
 
 TEST_F(ZelvanoSend, TheReadTimeoutOptionLimitsTheWait) {
     gateway.script({{"", false}});
-    const Finished run = send(viaFake() << "--read-timeout" << "0.3" << "--connect-timeout" << "2" << "--developers" << "x");
+    const Finished run = send(viaFake() << "--read-timeout"
+                                        << "0.3"
+                                        << "--connect-timeout"
+                                        << "2"
+                                        << "--developers"
+                                        << "x");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("не отвечает дольше 300 мс"))) << run.err.toStdString();
 }
 
 TEST_F(ZelvanoSend, ABadProductFileStopsTheSend) {
     installProductFile("[Product]\r\nMtsSpbHost=evil.test/x\r\n");
-    const Finished run = send(viaFake() << "--developers" << "x");
+    const Finished run = send(viaFake() << "--developers"
+                                        << "x");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("MtsSpbHost"))) << run.err.toStdString();
     EXPECT_EQ(gateway.connectionCount(), 0);
@@ -159,8 +181,8 @@ TEST_F(ZelvanoSend, RefusesBadArgumentsAndTextsWithoutSending) {
     }
     // A text that is not UTF-8, handed over as raw bytes by the shell.
     const Finished raw = runProgram(QStringLiteral("/bin/sh"),
-                               {"-c", "exec \"$0\" --proxy 127.0.0.1:$1 --developers \"$(printf 'a\\377')\"",
-                                QStringLiteral(ZELVANO_SEND_PATH), QString::number(gateway.port())});
+                                    {"-c", "exec \"$0\" --proxy 127.0.0.1:$1 --developers \"$(printf 'a\\377')\"",
+                                     QStringLiteral(ZELVANO_SEND_PATH), QString::number(gateway.port())});
     EXPECT_EQ(raw.exitCode, 2);
     EXPECT_TRUE(raw.err.contains(QStringLiteral("UTF-8"))) << raw.err.toStdString();
     EXPECT_EQ(gateway.connectionCount(), 0);
@@ -188,10 +210,12 @@ TEST_F(ZelvanoSend, ToAnEntrySendsAsTheWindowWould) {
     const QByteArray request = gateway.requests().at(0).bytes;
     const QByteArray host = ProductSettings::Defaults().MtsSpbHost.toLatin1();
     EXPECT_TRUE(request.startsWith("POST http://" + host + "/sms/sent.html HTTP/1.0\r\n")) << request.constData();
-    EXPECT_TRUE(request.contains("\r\n\r\nTo=70001234567&Msg=%CF%F0%E8%E2%E5%F2&count=7&SMSHour=")) << request.constData();
+    EXPECT_TRUE(request.contains("\r\n\r\nTo=70001234567&Msg=%CF%F0%E8%E2%E5%F2&count=7&SMSHour="))
+        << request.constData();
     const QByteArray log = sentLog();
     EXPECT_EQ(log.count("\r\n"), 1);
-    EXPECT_TRUE(log.endsWith(Cp1251::fromUnicode(QStringLiteral("%Мама (70001234567)%Привет \r\n")))) << log.constData();
+    EXPECT_TRUE(log.endsWith(Cp1251::fromUnicode(QStringLiteral("%Мама (70001234567)%Привет \r\n"))))
+        << log.constData();
 
     ASSERT_TRUE(QDir(hives.installDir() + QStringLiteral("/Data")).removeRecursively());
     const Finished unlogged = send({"--to", "Мама", "Ещё"});
@@ -210,7 +234,9 @@ TEST_F(ZelvanoSend, TheCommandLinesProxyGoesBeforeTheStoredOne) {
     FakeGateway stored;
     storeProxy(stored.port());
 
-    const Finished viaGiven = send(viaFake() << "--to" << "Мама" << "x");
+    const Finished viaGiven = send(viaFake() << "--to"
+                                             << "Мама"
+                                             << "x");
     EXPECT_EQ(viaGiven.exitCode, 0) << viaGiven.err.toStdString();
     EXPECT_EQ(gateway.connectionCount(), 1);
 
@@ -218,19 +244,27 @@ TEST_F(ZelvanoSend, TheCommandLinesProxyGoesBeforeTheStoredOne) {
     EXPECT_EQ(gateway.connectionCount(), 1);
     EXPECT_EQ(stored.connectionCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(hives.installDir() + QStringLiteral("/Data/Sent.log")));
-    EXPECT_EQ(send(viaFake() << "--no-proxy" << "--to" << "Мама" << "x").exitCode, 2);
+    EXPECT_EQ(send(viaFake() << "--no-proxy"
+                             << "--to"
+                             << "Мама"
+                             << "x")
+                  .exitCode,
+              2);
 }
 
 // An entry that is missing or cannot give a number and a code: exit 2, a message that
 // names it, nothing sent and nothing created.
 TEST_F(ZelvanoSend, ToAnEntryThatCannotBeReadSendsNothing) {
-    const Finished noRegistry = send(viaFake() << "--to" << "Мама" << "x");
+    const Finished noRegistry = send(viaFake() << "--to"
+                                               << "Мама"
+                                               << "x");
     EXPECT_EQ(noRegistry.exitCode, 2);
     EXPECT_TRUE(noRegistry.err.contains(QStringLiteral("нет абонента «Мама»"))) << noRegistry.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Registry::hivePath(RootKey::CurrentUser)));
 
     putEntry(QStringLiteral("Без номера"), [](Registry& e) { e.writeInteger(QStringLiteral("Operator"), 1); });
-    putEntry(QStringLiteral("Без кода"), [](Registry& e) { e.writeString(QStringLiteral("Phone"), QStringLiteral("7")); });
+    putEntry(QStringLiteral("Без кода"),
+             [](Registry& e) { e.writeString(QStringLiteral("Phone"), QStringLiteral("7")); });
     putEntry(QStringLiteral("Код строкой"), [](Registry& e) {
         e.writeString(QStringLiteral("Phone"), QStringLiteral("70001234567"));
         e.writeString(QStringLiteral("Operator"), QStringLiteral("1"));

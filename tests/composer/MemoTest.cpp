@@ -1,6 +1,6 @@
-#include "support/TypeText.h"
 #include "platform/Cp1251.h"
 #include "platform/Memo.h"
+#include "support/TypeText.h"
 
 #include <QApplication>
 #include <QClipboard>

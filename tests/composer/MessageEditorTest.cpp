@@ -1,5 +1,5 @@
-#include "support/TypeText.h"
 #include "support/MainWindowFixture.h"
+#include "support/TypeText.h"
 
 #include <QClipboard>
 #include <QMenu>

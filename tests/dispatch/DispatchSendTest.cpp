@@ -23,14 +23,16 @@ QByteArray expectedPost(const GatewayCase& c, bool viaProxy) {
            "application/vnd.ms-excel, application/msword, */*\r\n"
            "Accept-Encoding: gzip, deflate\r\n"
            "Accept-Language: ru\r\n"
-           "Referer: " + c.referer + "\r\n" +
+           "Referer: " +
+           c.referer + "\r\n" +
            "User-Agent: Mozilla/4.0 (compatible; MSIE 5.0; Windows 98; DigExt)\r\n"
            "Content-Type: application/x-www-form-urlencoded\r\n"
-           "Content-Length: " + QByteArray::number(body.size()) + "\r\n" +
-           (c.cookie ? "Cookie: X=NOSESSION\r\n" : "") +
+           "Content-Length: " +
+           QByteArray::number(body.size()) + "\r\n" + (c.cookie ? "Cookie: X=NOSESSION\r\n" : "") +
            "Proxy-Connection: Keep-Alive\r\n"
            "Pragma: no-cache\r\n"
-           "\r\n" + body;
+           "\r\n" +
+           body;
 }
 
 const QByteArray kFollowUp =
@@ -56,7 +58,8 @@ const GatewayCase& caseFor(int code) {
 TEST(DispatchSend, PostsEveryGatewaysRequestByteForByte) {
     for (const bool viaProxy : {false, true}) {
         for (const GatewayCase& c : GatewayCases()) {
-            SCOPED_TRACE(testing::Message() << "code " << c.code << " kind " << c.kind << (viaProxy ? " via proxy" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "code " << c.code << " kind " << c.kind << (viaProxy ? " via proxy" : ""));
             FakeGateway gateway;
             LoopbackClient loopback(gateway.port());
             if (viaProxy) {
@@ -102,20 +105,27 @@ TEST(DispatchSend, AFailedPostIsAFailedSendWithTheReason) {
     LoopbackClient loopback(gateway.port());
     const SendOutcome outcome = DispatchSend(loopback.client, TestProduct(), caseInput(caseFor(6)));
     EXPECT_FALSE(outcome.sent);
-    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("http://nw.megafon.test/ok.html"))) << outcome.reason.toStdString();
+    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("http://nw.megafon.test/ok.html")))
+        << outcome.reason.toStdString();
     EXPECT_EQ(gateway.requests(1).size(), 1);  // no style sheet after a failed post
 }
 
 TEST(DispatchSend, SendsNothingForARecipientNoGatewayServes) {
-    struct Case { int kind; int code; const char* reasonPart; };
-    const Case cases[] = {{0, 1, "Получатель не выбран"}, {7, 1, "Получатель не выбран"},
-                          {1, 0, "Неизвестный код оператора 0"}, {1, 15, "Неизвестный код оператора 15"}};
+    struct Case {
+        int kind;
+        int code;
+        const char* reasonPart;
+    };
+    const Case cases[] = {{0, 1, "Получатель не выбран"},
+                          {7, 1, "Получатель не выбран"},
+                          {1, 0, "Неизвестный код оператора 0"},
+                          {1, 15, "Неизвестный код оператора 15"}};
     for (const Case& c : cases) {
         FakeGateway gateway;
         LoopbackClient loopback(gateway.port());
         const SendOutcome outcome =
-            DispatchSend(loopback.client, TestProduct(), {c.kind, c.code, QStringLiteral("70001234567"),
-                                                          QStringLiteral("text"), CaseStamp()});
+            DispatchSend(loopback.client, TestProduct(),
+                         {c.kind, c.code, QStringLiteral("70001234567"), QStringLiteral("text"), CaseStamp()});
         EXPECT_FALSE(outcome.sent);
         EXPECT_TRUE(outcome.reason.contains(QString::fromUtf8(c.reasonPart))) << outcome.reason.toStdString();
         EXPECT_TRUE(loopback.dialed->isEmpty());
@@ -126,15 +136,19 @@ TEST(DispatchSend, SendsNothingForARecipientNoGatewayServes) {
 TEST(DispatchSend, SendsNothingForAMessageWindows1251CannotHold) {
     FakeGateway gateway;
     LoopbackClient loopback(gateway.port());
-    const SendOutcome outcome = DispatchSend(loopback.client, TestProduct(),
-                                             {1, 1, QStringLiteral("70001234567"), QStringLiteral("Жду 🙂"), CaseStamp()});
+    const SendOutcome outcome =
+        DispatchSend(loopback.client, TestProduct(),
+                     {1, 1, QStringLiteral("70001234567"), QStringLiteral("Жду 🙂"), CaseStamp()});
     EXPECT_FALSE(outcome.sent);
     EXPECT_TRUE(outcome.reason.contains(QStringLiteral("🙂"))) << outcome.reason.toStdString();
     EXPECT_TRUE(loopback.dialed->isEmpty());
 }
 
 TEST(DispatchSend, TrimsTheMessageButCountsItAsTypedWithWindowsLineBreaks) {
-    struct Case { const char* message; const char* bodyEnd; };
+    struct Case {
+        const char* message;
+        const char* bodyEnd;
+    };
     const Case cases[] = {
         {"\t a\nb \n", "&new_body=a%0D%0Ab&len=9"},
         {"a\r\nb", "&new_body=a%0D%0Ab&len=4"},

@@ -101,7 +101,8 @@ FakeGateway::FakeGateway() : server_(new Server(*this)) {
 }
 
 FakeGateway::~FakeGateway() {
-    QMetaObject::invokeMethod(server_, [this] { server_->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server_, [this] { server_->close(); }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
     delete server_;  // with the connections still open

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-
 // A gateway on 127.0.0.1 for tests: records the bytes of every request it receives
 // and answers each with the next scripted reply. It runs its own thread, since the
 // HTTP client under test blocks the thread that calls it.

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 TEST(FormEncode, EncodesEveryByteButBlanksDigitsAndLatinLetters) {
-    struct Case { const char* text; const char* encoded; };
+    struct Case {
+        const char* text;
+        const char* encoded;
+    };
     const Case cases[] = {
         {"Буду в 7.", "%C1%F3%E4%F3+%E2+7%2E"},
         {"a", "a"},
@@ -17,8 +20,7 @@ TEST(FormEncode, EncodesEveryByteButBlanksDigitsAndLatinLetters) {
         {"Привет, мир!", "%CF%F0%E8%E2%E5%F2%2C+%EC%E8%F0%21"},
         {"я ", "%FF+"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FormEncode(QString::fromUtf8(c.text)), QLatin1String(c.encoded)) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(FormEncode(QString::fromUtf8(c.text)), QLatin1String(c.encoded)) << c.text;
 }
 
 TEST(FormEncode, WritesTheControlCharactersAndTheUpperHalfAsTwoUpperCaseDigits) {

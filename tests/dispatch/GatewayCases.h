@@ -74,8 +74,7 @@ inline const std::vector<GatewayCase>& GatewayCases() {
          "http://tver.mts.test/cgi-bin/cgi.exe?function=sms_send", CGI_BODY, false, false},
         {1, 14, "nsk.mts.test", "/cgi-bin/cgi.exe?function=sms_send",
          "http://nsk.mts.test/cgi-bin/cgi.exe?function=sms_send",
-         "fnum=7000123&To=70001234567&Msg=" E
-         "&count=147&countR=57&Hour=9&Min=5&Day=15&Mon=11&Year=2002"
+         "fnum=7000123&To=70001234567&Msg=" E "&count=147&countR=57&Hour=9&Min=5&Day=15&Mon=11&Year=2002"
          "&DelayHour=9&DelayMin=5&DelayDay=15&DelayMon=11&DelayYear=2002",
          false, false},
         {1000, 0, "spb.mts.test", "/sms/sent.html", "http://spb.mts.test/sms/", SPB_BODY("79990001122"), false, false},

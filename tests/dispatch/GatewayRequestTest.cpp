@@ -31,9 +31,9 @@ TEST(GatewayRequest, EveryGatewayGetsItsUrlRefererBodyAndExtras) {
 
 TEST(GatewayRequest, TheFormsTieToTheirCodes) {
     using F = GatewayForm;
-    const F expected[] = {F::MtsSpbForm,    F::MtsCgiForm,     F::MtsSpbForm,   F::MtsSpbForm,  F::MtsSpbForm,
-                          F::MegafonNwForm, F::MegafonMskForm, F::BeelineForm,  F::KyivstarForm, F::KyivstarForm,
-                          F::KyivstarForm,  F::KyivstarForm,   F::MtsCgiForm,   F::MtsNskForm};
+    const F expected[] = {F::MtsSpbForm,    F::MtsCgiForm,     F::MtsSpbForm,  F::MtsSpbForm,   F::MtsSpbForm,
+                          F::MegafonNwForm, F::MegafonMskForm, F::BeelineForm, F::KyivstarForm, F::KyivstarForm,
+                          F::KyivstarForm,  F::KyivstarForm,   F::MtsCgiForm,  F::MtsNskForm};
     for (int code = 1; code <= 14; ++code) EXPECT_EQ(GatewayFormFor(1, code), expected[code - 1]) << code;
     EXPECT_EQ(GatewayFormFor(1000, 0), F::MtsSpbForm);
     EXPECT_EQ(GatewayFormFor(1000, 7), F::MtsSpbForm);
@@ -46,14 +46,21 @@ TEST(GatewayRequest, TheFixedTextsOfTheMegafonMoscowFormAreTheEncodedLabelAndBut
 }
 
 TEST(GatewayRequest, KnownMessagesGiveKnownBodies) {
-    struct Case { int code; const char* number; const char* message; const char* body; };
+    struct Case {
+        int code;
+        const char* number;
+        const char* message;
+        const char* body;
+    };
     const Case cases[] = {
         {1, "70001234567", "Привет ",
          "To=70001234567&Msg=%CF%F0%E8%E2%E5%F2&count=7&SMSHour=9&SMSMinute=5&SMSDay=15&SMSMonth=11&SMSYear=2002"},
-        {1, "70001234567", "a", "To=70001234567&Msg=a&count=1&SMSHour=9&SMSMinute=5&SMSDay=15&SMSMonth=11&SMSYear=2002"},
+        {1, "70001234567", "a",
+         "To=70001234567&Msg=a&count=1&SMSHour=9&SMSMinute=5&SMSDay=15&SMSMonth=11&SMSYear=2002"},
         {9, "380501234567", " a&b=c\r\n", "to_addr=380501234567&dcs=0&new_body=a%26b%3Dc&len=8"},
-        {14, "12345", "x", "fnum=12345&To=12345&Msg=x&count=159&countR=69&Hour=9&Min=5&Day=15&Mon=11&Year=2002"
-                           "&DelayHour=9&DelayMin=5&DelayDay=15&DelayMon=11&DelayYear=2002"},
+        {14, "12345", "x",
+         "fnum=12345&To=12345&Msg=x&count=159&countR=69&Hour=9&Min=5&Day=15&Mon=11&Year=2002"
+         "&DelayHour=9&DelayMin=5&DelayDay=15&DelayMon=11&DelayYear=2002"},
         {7, "700", "x", "prefix=700&addr=&mlength="},
         {8, "7000", "x", "phone=&number_sms=number_sms_send&prf=7000&termtype=G&message=x&translit=&x=5&y=4"},
     };
@@ -69,8 +76,9 @@ TEST(GatewayRequest, LengthsCountTheUntrimmedTextAndGoNegative) {
     EXPECT_TRUE(body.startsWith(QStringLiteral("fnum=7000123&To=70001234567&Msg=") + QString(199, QLatin1Char('a')) +
                                 QStringLiteral("&count=-40&countR=-130&")))
         << body.toStdString();
-    EXPECT_TRUE(body.contains(QStringLiteral("&Hour=9&Min=5&Day=15&Mon=11&Year=2002&DelayHour=9&DelayMin=5&"
-                                             "DelayDay=15&DelayMon=11&DelayYear=2002")));
+    EXPECT_TRUE(
+        body.contains(QStringLiteral("&Hour=9&Min=5&Day=15&Mon=11&Year=2002&DelayHour=9&DelayMin=5&"
+                                     "DelayDay=15&DelayMon=11&DelayYear=2002")));
 }
 
 TEST(GatewayRequest, NumbersOfTheStampHaveNoLeadingZeros) {
@@ -103,7 +111,8 @@ TEST(GatewayRequest, TheBuildPutsRefererBodyAndCookieOnTheClient) {
                                        QStringLiteral("x"), CaseStamp(), body, client);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(client.Request.Referer, QStringLiteral("http://msk.megafon.test/rus/sms.xpml"));
-    EXPECT_EQ(client.Request.ExtraHeaders, QStringList({QStringLiteral("X-Before: 1"), QStringLiteral("Cookie: X=NOSESSION")}));
+    EXPECT_EQ(client.Request.ExtraHeaders,
+              QStringList({QStringLiteral("X-Before: 1"), QStringLiteral("Cookie: X=NOSESSION")}));
     EXPECT_EQ(body, QStringList{r->bodyLine});
 
     // A recipient no gateway serves leaves everything as it was.

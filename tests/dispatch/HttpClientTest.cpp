@@ -31,16 +31,22 @@ FakeGateway::Reply keepAlive(const QByteArray& head = "HTTP/1.1 200 OK") {
 }  // namespace
 
 TEST(HttpClient, TellsSuccessFromFailureOnTheWire) {
-    struct Case { const char* name; QByteArray reply; bool succeeds; QByteArray body; };
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        bool succeeds;
+        QByteArray body;
+    };
     const Case cases[] = {
         {"200", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", true, "ok"},
-        {"302 to a success page", "HTTP/1.1 302 Found\r\nLocation: http://gw.test/ok\r\nContent-Length: 0\r\n\r\n", false, ""},
+        {"302 to a success page", "HTTP/1.1 302 Found\r\nLocation: http://gw.test/ok\r\nContent-Length: 0\r\n\r\n",
+         false, ""},
         {"200 with Location", "HTTP/1.1 200 OK\r\nLocation: /x\r\nContent-Length: 2\r\n\r\nok", false, "ok"},
         {"404 with a body", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope", false, "nope"},
         {"500 read to close", "HTTP/1.0 500 Error\r\n\r\nserver error page", false, "server error page"},
         {"200 read to close", "HTTP/1.0 200 OK\r\n\r\nsent", true, "sent"},
-        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\nA\r\n0123456789\r\n0\r\n\r\n", true,
-         "abc0123456789"},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\nA\r\n0123456789\r\n0\r\n\r\n",
+         true, "abc0123456789"},
         {"short Content-Length", "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nonly this", false, "only this"},
         {"no integer status", "HTTP/1.1 OK\r\n\r\n", false, ""},
     };
@@ -116,7 +122,11 @@ TEST(HttpClient, PostsOnANewConnectionAndClosesItAfterwards) {
 }
 
 TEST(HttpClient, KeepsAGetConnectionOnlyWhenTheServerDoes) {
-    struct Case { const char* name; FakeGateway::Reply reply; bool staysOpen; };
+    struct Case {
+        const char* name;
+        FakeGateway::Reply reply;
+        bool staysOpen;
+    };
     const Case cases[] = {
         {"HTTP/1.1", keepAlive(), true},
         {"HTTP/1.0", keepAlive("HTTP/1.0 200 OK"), false},
@@ -271,5 +281,6 @@ TEST(HttpClient, GivesUpConnectingAfterTheConnectLimit) {
     QByteArray response;
     const QString failure = failureOf([&] { client.Post(kUrl, kBody, response); });
     EXPECT_EQ(seen.waited, 30'000);
-    EXPECT_TRUE(failure.contains(QStringLiteral("Не удалось соединиться с gw.test:80 за 30 с"))) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("Не удалось соединиться с gw.test:80 за 30 с")))
+        << failure.toStdString();
 }

@@ -73,16 +73,15 @@ const Case kCases[] = {
     {"a usable Content-Length wins over chunked",
      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n1\r\na", true, "", "1\r\n"},
     {"an unusable Content-Length is ignored",
-     "HTTP/1.1 200 OK\r\nContent-Length: many\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n0\r\n\r\n", true, "",
-     "a"},
-    {"chunked only in lower case", "HTTP/1.1 200 OK\r\nTransfer-Encoding: CHUNKED\r\n\r\n1\r\na\r\n0\r\n\r\n", true,
-     "", "1\r\na\r\n0\r\n\r\n"},
+     "HTTP/1.1 200 OK\r\nContent-Length: many\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n0\r\n\r\n", true, "", "a"},
+    {"chunked only in lower case", "HTTP/1.1 200 OK\r\nTransfer-Encoding: CHUNKED\r\n\r\n1\r\na\r\n0\r\n\r\n", true, "",
+     "1\r\na\r\n0\r\n\r\n"},
     {"read to close", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\nuntil the end", true, "", "until the end"},
     {"a header continued on the next lines",
-     "HTTP/1.1 200 OK\r\nLocation:\r\n \thttp://x/\r\n\tpage\r\nContent-Length: 0\r\n\r\n", false,
-     "«http://x/ page»", ""},
-    {"header names in any letter case", "HTTP/1.1 200 OK\r\nCONTENT-LENGTH: 2\r\nlocation: /y\r\n\r\nhi", false,
-     "«/y»", "hi"},
+     "HTTP/1.1 200 OK\r\nLocation:\r\n \thttp://x/\r\n\tpage\r\nContent-Length: 0\r\n\r\n", false, "«http://x/ page»",
+     ""},
+    {"header names in any letter case", "HTTP/1.1 200 OK\r\nCONTENT-LENGTH: 2\r\nlocation: /y\r\n\r\nhi", false, "«/y»",
+     "hi"},
     {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", true, "", "ok"},
     {"closed before anything", "", false, "ничего не ответив", ""},
     {"closed inside the headers", "HTTP/1.1 200 OK\r\nContent-Len", false, "не дослав заголовки", ""},
@@ -118,9 +117,9 @@ TEST(HttpReplyReader, StopsTakingBytesAtTheEndOfTheReply) {
 
 TEST(HttpReplyReader, KeepsOnlyTheFirst64KiBOfTheBody) {
     const QByteArray body(3 * kReplyBodyLimit + 5, 'b');
-    for (const QByteArray& head : {QByteArray("HTTP/1.1 200 OK\r\nContent-Length: ") + QByteArray::number(body.size()) +
-                                       "\r\n\r\n",
-                                   QByteArray("HTTP/1.1 200 OK\r\n\r\n")}) {
+    for (const QByteArray& head :
+         {QByteArray("HTTP/1.1 200 OK\r\nContent-Length: ") + QByteArray::number(body.size()) + "\r\n\r\n",
+          QByteArray("HTTP/1.1 200 OK\r\n\r\n")}) {
         const Outcome out = readReply(head + body, 4096);
         EXPECT_TRUE(out.succeeded) << out.error.toStdString();
         EXPECT_EQ(out.reply.body, body.left(kReplyBodyLimit));

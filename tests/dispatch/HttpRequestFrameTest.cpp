@@ -56,8 +56,9 @@ TEST(HttpRequestFrame, LeavesOutEmptyFieldsAndGivesAGetNoBody) {
     HttpRequestRecord r;
     r.Accept = "*/*";
     r.ContentType = "application/x-www-form-urlencoded";
-    EXPECT_EQ(FrameHttpRequest(r, "/gsm.css", "h", nullptr, false),
-              "GET /gsm.css HTTP/1.1\r\nHost: h\r\nAccept: */*\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\n");
+    EXPECT_EQ(
+        FrameHttpRequest(r, "/gsm.css", "h", nullptr, false),
+        "GET /gsm.css HTTP/1.1\r\nHost: h\r\nAccept: */*\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\n");
     const QStringList empty;
     EXPECT_EQ(FrameHttpRequest(HttpRequestRecord{}, "/", "h", &empty, false), "POST / HTTP/1.0\r\nHost: h\r\n\r\n");
 }
@@ -78,7 +79,13 @@ TEST(HttpRequestFrame, RefusesTextWindows1251CannotHold) {
 }
 
 TEST(HttpUrl, SplitsSchemeHostPortAndTarget) {
-    struct Case { const char* url; const char* scheme; const char* host; int port; const char* target; };
+    struct Case {
+        const char* url;
+        const char* scheme;
+        const char* host;
+        int port;
+        const char* target;
+    };
     const Case cases[] = {
         {"http://www.mts.ru/sms/sent.html", "http", "www.mts.ru", 0, "/sms/sent.html"},
         {"http://h/cgi-bin/cgi.exe?function=sms_send", "http", "h", 0, "/cgi-bin/cgi.exe?function=sms_send"},
@@ -98,6 +105,7 @@ TEST(HttpUrl, SplitsSchemeHostPortAndTarget) {
 }
 
 TEST(HttpUrl, RefusesWhatNamesNoServer) {
-    for (const char* url : {"www.mts.ru/sms", "http:///x", "http://h:0/", "http://h:65536/", "http://h:x/", "http://:80/"})
+    for (const char* url :
+         {"www.mts.ru/sms", "http:///x", "http://h:0/", "http://h:65536/", "http://h:x/", "http://:80/"})
         EXPECT_THROW(ParseHttpUrl(QLatin1String(url)), ZelvanoError) << url;
 }

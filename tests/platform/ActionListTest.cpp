@@ -26,9 +26,9 @@ protected:
 TEST_F(ActionListTest, UpdatesRunOnceTheEventQueueHasEmptied) {
     int updates = 0;
     QAction* action = list.Add(QStringLiteral("aTest"), {.caption = QStringLiteral("Тест"),
-                                                          .hint = QStringLiteral("Подсказка"),
-                                                          .shortcut = QKeySequence(Qt::Key_F9),
-                                                          .update = [&] { ++updates; }});
+                                                         .hint = QStringLiteral("Подсказка"),
+                                                         .shortcut = QKeySequence(Qt::Key_F9),
+                                                         .update = [&] { ++updates; }});
     EXPECT_EQ(action->objectName(), QStringLiteral("aTest"));
     EXPECT_EQ(action->text(), QStringLiteral("Тест"));
     EXPECT_EQ(action->statusTip(), QStringLiteral("Подсказка"));
@@ -50,10 +50,11 @@ TEST_F(ActionListTest, ExecutesOnlyWhenItsUpdateLeavesItEnabled) {
     QStringList log;
     QAction* action = nullptr;
     action = list.Add(QStringLiteral("aTest"), {.execute = [&] { log.append(QStringLiteral("execute")); },
-                                                .update = [&] {
-                                                    log.append(QStringLiteral("update"));
-                                                    action->setEnabled(allowed);
-                                                }});
+                                                .update =
+                                                    [&] {
+                                                        log.append(QStringLiteral("update"));
+                                                        action->setEnabled(allowed);
+                                                    }});
     action->trigger();  // enabled until its update says otherwise
     EXPECT_EQ(log, QStringList{QStringLiteral("update")});
 
@@ -65,8 +66,9 @@ TEST_F(ActionListTest, ExecutesOnlyWhenItsUpdateLeavesItEnabled) {
 }
 
 TEST_F(ActionListTest, FailuresOfHandlersGoToTheErrorBox) {
-    QAction* action = list.Add(QStringLiteral("aTest"), {.execute = [] { throw ZelvanoError(QStringLiteral("Cannot open file x")); },
-                                                         .update = [] { throw ZelvanoError(QStringLiteral("Invalid data type for 'x'")); }});
+    QAction* action = list.Add(QStringLiteral("aTest"),
+                               {.execute = [] { throw ZelvanoError(QStringLiteral("Cannot open file x")); },
+                                .update = [] { throw ZelvanoError(QStringLiteral("Invalid data type for 'x'")); }});
     list.UpdateActions();
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Invalid data type for 'x'")});
     dialogs.errors.clear();

@@ -12,10 +12,13 @@ TEST(Cp1251, EveryByteRoundTrips) {
 }
 
 TEST(Cp1251, MapsTheWindowsTable) {
-    struct Case { char16_t unicode; unsigned char byte; };
+    struct Case {
+        char16_t unicode;
+        unsigned char byte;
+    };
     const Case cases[] = {
-        {u'А', 0xC0}, {u'я', 0xFF}, {u'Ё', 0xA8}, {u'ё', 0xB8}, {u'№', 0xB9}, {u'«', 0xAB},
-        {u'»', 0xBB}, {u'—', 0x97}, {u'–', 0x96}, {u'€', 0x88}, {u'Ђ', 0x80}, {u'ї', 0xBF},
+        {u'А', 0xC0}, {u'я', 0xFF},      {u'Ё', 0xA8}, {u'ё', 0xB8}, {u'№', 0xB9}, {u'«', 0xAB},
+        {u'»', 0xBB}, {u'—', 0x97},      {u'–', 0x96}, {u'€', 0x88}, {u'Ђ', 0x80}, {u'ї', 0xBF},
         {u'Ґ', 0xA5}, {u'\u00A0', 0xA0}, {u'™', 0x99}, {u'…', 0x85},
     };
     for (const Case& c : cases) {

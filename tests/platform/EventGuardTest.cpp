@@ -8,15 +8,16 @@
 
 TEST(ErrorBoxText, AppendsAFullStopAfterACharacterAboveItInWindows1251) {
     const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("Cannot open file /x/Data/Signatures.txt"), QStringLiteral("Cannot open file /x/Data/Signatures.txt.")},
+        {QStringLiteral("Cannot open file /x/Data/Signatures.txt"),
+         QStringLiteral("Cannot open file /x/Data/Signatures.txt.")},
         {QStringLiteral("Invalid data type for 'Lang'"), QStringLiteral("Invalid data type for 'Lang'")},  // ' is 0x27
         {QStringLiteral("'80a' is not a valid integer value"), QStringLiteral("'80a' is not a valid integer value.")},
         {QStringLiteral("Готово."), QStringLiteral("Готово.")},
         {QStringLiteral("Ошибка"), QStringLiteral("Ошибка.")},
-        {QStringLiteral("Что?"), QStringLiteral("Что?.")},        // ? is 0x3F
-        {QStringLiteral("Стоп!"), QStringLiteral("Стоп!")},       // ! is 0x21
-        {QStringLiteral("a-"), QStringLiteral("a-")},             // - is 0x2D
-        {QStringLiteral("a/"), QStringLiteral("a/.")},            // / is 0x2F
+        {QStringLiteral("Что?"), QStringLiteral("Что?.")},   // ? is 0x3F
+        {QStringLiteral("Стоп!"), QStringLiteral("Стоп!")},  // ! is 0x21
+        {QStringLiteral("a-"), QStringLiteral("a-")},        // - is 0x2D
+        {QStringLiteral("a/"), QStringLiteral("a/.")},       // / is 0x2F
         {QStringLiteral("(1)"), QStringLiteral("(1)")},
         {QStringLiteral("sum 5"), QStringLiteral("sum 5.")},
         {QStringLiteral("smile ☺"), QStringLiteral("smile ☺.")},  // shown as ?, 0x3F
@@ -43,12 +44,13 @@ TEST(GuardedSlot, TakesTheLeadingSignalArgumentsItWantsAndCatches) {
     int calls = 0;
     QObject::connect(&sender, &QObject::objectNameChanged, &sender,
                      GuardedSlot<std::function<void(const QString&)>>{EventGuard(dialogs),
-                                                                       [&](const QString& n) { names.append(n); }});
-    QObject::connect(&sender, &QObject::objectNameChanged, &sender,
-                     GuardedSlot<std::function<void()>>{EventGuard(dialogs), [&] {
-                                                            ++calls;
-                                                            throw ZelvanoError(QStringLiteral("Failed to set data for 'x'"));
-                                                        }});
+                                                                      [&](const QString& n) { names.append(n); }});
+    QObject::connect(
+        &sender, &QObject::objectNameChanged, &sender,
+        GuardedSlot<std::function<void()>>{EventGuard(dialogs), [&] {
+                                               ++calls;
+                                               throw ZelvanoError(QStringLiteral("Failed to set data for 'x'"));
+                                           }});
     sender.setObjectName(QStringLiteral("Настройки"));
     EXPECT_EQ(names, QStringList{QStringLiteral("Настройки")});
     EXPECT_EQ(calls, 1);

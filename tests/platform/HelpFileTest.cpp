@@ -56,7 +56,8 @@ TEST(HelpFile, SaysWhatIsWrongAndOnWhichLine) {
         {"<zelvano-help>\n<topic context=\"1\" title=\"a\">\n<p>", "строка 2: раздел 1 не закрыт (</topic>)"},
         {"<zelvano-help>\n<topic context=\"1\" title=\"a\">\n<topic context=\"2\" title=\"b\"></topic>",
          "строка 2: раздел 1 не закрыт (</topic>)"},
-        {"<zelvano-help><!--\n<topic context=\"2\"> --><topic context=\"1\" title=\"a\"></topic>\n<topic context=\"1\" title=\"b\"></topic>",
+        {"<zelvano-help><!--\n<topic context=\"2\"> --><topic context=\"1\" title=\"a\"></topic>\n<topic context=\"1\" "
+         "title=\"b\"></topic>",
          "строка 3: раздел 1 повторяется"},
     };
     for (const auto& [text, message] : cases)

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         }
         if (mode == QStringLiteral("replace")) {
             Registry reg;
-            if (!reg.deleteKey(key) || !reg.createKey(args.value(3))) throw ZelvanoError(QStringLiteral("replace failed"));
+            if (!reg.deleteKey(key) || !reg.createKey(args.value(3)))
+                throw ZelvanoError(QStringLiteral("replace failed"));
             return 0;
         }
         std::fprintf(stderr, "unknown mode\n");

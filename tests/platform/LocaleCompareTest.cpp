@@ -28,8 +28,8 @@ TEST_P(LocaleCompareTest, LetterCaseIsIgnored) {
         const char* b;
         bool same;
     } cases[] = {
-        {"Ivan", "ivan", true},     {"Иван", "иВАН", true}, {"ЁЖИК", "ёжик", true},
-        {"Ivan", "Ivanov", false},  {"Иван", "Ivan", false}, {"", "", true},
+        {"Ivan", "ivan", true},    {"Иван", "иВАН", true},  {"ЁЖИК", "ёжик", true},
+        {"Ivan", "Ivanov", false}, {"Иван", "Ivan", false}, {"", "", true},
     };
     for (const auto& c : cases) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
@@ -39,9 +39,9 @@ TEST_P(LocaleCompareTest, LetterCaseIsIgnored) {
 }
 
 TEST_P(LocaleCompareTest, LowerCaseNamesSortAmongUpperCaseOnes) {
-    const QStringList names = {QStringLiteral("Борис"), QStringLiteral("вера"), QStringLiteral("анна"),
+    const QStringList names = {QStringLiteral("Борис"),   QStringLiteral("вера"),  QStringLiteral("анна"),
                                QStringLiteral("Алексей"), QStringLiteral("АНТОН"), QStringLiteral("boris"),
-                               QStringLiteral("Anna"), QStringLiteral("alex")};
+                               QStringLiteral("Anna"),    QStringLiteral("alex")};
     const QStringList latin = {QStringLiteral("alex"), QStringLiteral("Anna"), QStringLiteral("boris")};
     const QStringList cyrillic = {QStringLiteral("Алексей"), QStringLiteral("анна"), QStringLiteral("АНТОН"),
                                   QStringLiteral("Борис"), QStringLiteral("вера")};

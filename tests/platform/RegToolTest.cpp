@@ -183,7 +183,8 @@ TEST_F(RegToolTest, ReplacingOrDeletingAsksFirstAndRefusesWithoutATerminal) {
     };
     for (const auto& c : cases) {
         const std::string what = c.args.join(' ').toStdString();
-        for (const std::optional<bool> answer : {std::optional<bool>(), std::optional<bool>(false), std::optional<bool>(true)}) {
+        for (const std::optional<bool> answer :
+             {std::optional<bool>(), std::optional<bool>(false), std::optional<bool>(true)}) {
             TempHives fresh;
             writeSettings();
             console.questions.clear();
@@ -229,8 +230,9 @@ TEST_F(RegToolTest, ExportAndImportCarryTheSettingsOver) {
     broken.write("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\New]\r\n\"x\"=dword:zz\r\n");
     broken.close();
     EXPECT_EQ(run({"import", broken.fileName()}), 1);
-    EXPECT_EQ(console.errors, QStringLiteral("ERROR: ") + broken.fileName() +
-                                  QStringLiteral(", line 4: dword: needs one to eight hex digits.\nNothing was imported.\n"));
+    EXPECT_EQ(console.errors,
+              QStringLiteral("ERROR: ") + broken.fileName() +
+                  QStringLiteral(", line 4: dword: needs one to eight hex digits.\nNothing was imported.\n"));
     EXPECT_FALSE(Registry().keyExists(QStringLiteral("\\New")));
 }
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 

@@ -33,7 +33,8 @@ protected:
         ASSERT_TRUE(reg.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
         reg.writeString(QStringLiteral("InstallDir"), QStringLiteral("C:\\Program Files\\\"Zelvano\""));
         reg.writeInteger(QStringLiteral("Lang"), 26);
-        reg.writeExpandString(QStringLiteral("Path"), QStringLiteral("%USERPROFILE%\\AppData\\Local\\Microsoft\\WindowsApps;"));
+        reg.writeExpandString(QStringLiteral("Path"),
+                              QStringLiteral("%USERPROFILE%\\AppData\\Local\\Microsoft\\WindowsApps;"));
         reg.writeString(QString(), QStringLiteral("default"));
         ASSERT_TRUE(reg.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\Иван \"Ваня\""), true));
         reg.writeString(QStringLiteral("Phone"), QStringLiteral("79001234567"));
@@ -150,7 +151,8 @@ TEST_F(RegistryFileTest, AMalformedFileIsRefusedWithItsLineAndNothingIsImported)
         {version5({good, value, QStringLiteral("\"x\"=\"open")}), "line 5: quoted text without its closing quote"},
         {version5({good, value, QStringLiteral("\"x\"=\"a\\q\"")}), "line 5: unknown escape \\q"},
         {version5({good, value, QStringLiteral("\"x\"=\"a\" b")}), "line 5: more text after the closing quote"},
-        {version5({good, value, QStringLiteral("\"x\"=dword:1234567890")}), "line 5: dword: needs one to eight hex digits"},
+        {version5({good, value, QStringLiteral("\"x\"=dword:1234567890")}),
+         "line 5: dword: needs one to eight hex digits"},
         {version5({good, value, QStringLiteral("\"x\"=dword:0x10")}), "line 5: dword: needs"},
         {version5({good, value, QStringLiteral("\"x\"=hex:00,zz")}), "line 5: \"zz\" is not a hex byte"},
         {version5({good, value, QStringLiteral("\"x\"=hex(2):41,00,\\"), QStringLiteral("  42")}),
@@ -162,8 +164,10 @@ TEST_F(RegistryFileTest, AMalformedFileIsRefusedWithItsLineAndNothingIsImported)
         {version5({good, value, QStringLiteral("x=\"y\"")}), "line 5: a line that is neither"},
         {version5({good, value, QStringLiteral("\"x\" \"y\"")}), "line 5: \"=\" expected"},
         {version5({good, value, QStringLiteral("[HKEY_CURRENT_USER\\SOFTWARE")}), "line 5: a key line must end with"},
-        {version5({good, value, QStringLiteral("[HKEY_CLASSES_ROOT\\.reg]")}), "line 5: \"HKEY_CLASSES_ROOT\\.reg\" is not"},
-        {version5({good, value, QStringLiteral("[HKEY_CURRENT_USER\\A\\\\B]")}), "line 5: \"HKEY_CURRENT_USER\\A\\\\B\" is not"},
+        {version5({good, value, QStringLiteral("[HKEY_CLASSES_ROOT\\.reg]")}),
+         "line 5: \"HKEY_CLASSES_ROOT\\.reg\" is not"},
+        {version5({good, value, QStringLiteral("[HKEY_CURRENT_USER\\A\\\\B]")}),
+         "line 5: \"HKEY_CURRENT_USER\\A\\\\B\" is not"},
         {version5({good, value, QStringLiteral("[-HKEY_CURRENT_USER]")}), "line 5: a whole root cannot be deleted"},
         {version5({good, value}) + "\"x\"=\"\xC3\x28\"\r\n", "line 5: the text is not UTF-8"},
     };

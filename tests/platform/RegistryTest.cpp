@@ -197,7 +197,8 @@ TEST_F(RegistryTest, ValuesOfOtherTypesKeepTheirBytes) {
     EXPECT_EQ(blob.type, RegType::Binary);
     EXPECT_EQ(blob.bytes, bytes);
     EXPECT_EQ(reg.getDataType(QStringLiteral("Big")), RegType::QWord);
-    EXPECT_EQ(FailureOf([&] { reg.readString(QStringLiteral("Blob")); }), QStringLiteral("Invalid data type for 'Blob'"));
+    EXPECT_EQ(FailureOf([&] { reg.readString(QStringLiteral("Blob")); }),
+              QStringLiteral("Invalid data type for 'Blob'"));
 }
 
 TEST_F(RegistryTest, ATransactionWritesAllOrNothing) {

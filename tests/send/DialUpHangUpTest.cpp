@@ -25,18 +25,23 @@ QString path(int n) { return QStringLiteral("/org/freedesktop/NetworkManager/Act
 }  // namespace
 
 TEST(DialUpHangUp, OnlyDialUpTypesCount) {
-    for (const char* type : {"gsm", "cdma", "pppoe", "ppp"}) EXPECT_TRUE(IsDialUpConnectionType(QString::fromLatin1(type))) << type;
-    for (const char* type : {"", "802-3-ethernet", "802-11-wireless", "vpn", "wireguard", "bluetooth", "bridge", "loopback",
-                             "GSM", "gsm ", "ppp0", "adsl"})
+    for (const char* type : {"gsm", "cdma", "pppoe", "ppp"})
+        EXPECT_TRUE(IsDialUpConnectionType(QString::fromLatin1(type))) << type;
+    for (const char* type : {"", "802-3-ethernet", "802-11-wireless", "vpn", "wireguard", "bluetooth", "bridge",
+                             "loopback", "GSM", "gsm ", "ppp0", "adsl"})
         EXPECT_FALSE(IsDialUpConnectionType(QString::fromLatin1(type))) << type;
 }
 
 TEST(DialUpHangUp, DeactivatesEveryDialUpLinkAndNothingElse) {
     FakeNetworkManager nm;
-    nm.active = {{path(1), QStringLiteral("802-3-ethernet")}, {path(2), QStringLiteral("gsm")},
-                 {path(3), QStringLiteral("802-11-wireless")}, {path(4), QStringLiteral("pppoe")},
+    nm.active = {{path(1), QStringLiteral("802-3-ethernet")},
+                 {path(2), QStringLiteral("gsm")},
+                 {path(3), QStringLiteral("802-11-wireless")},
+                 {path(4), QStringLiteral("pppoe")},
                  {path(5), QString()},  // its type could not be read
-                 {path(6), QStringLiteral("cdma")}, {path(7), QStringLiteral("vpn")}, {path(8), QStringLiteral("ppp")}};
+                 {path(6), QStringLiteral("cdma")},
+                 {path(7), QStringLiteral("vpn")},
+                 {path(8), QStringLiteral("ppp")}};
     HangUpDialUpConnections(nm);
     EXPECT_EQ(nm.deactivated, (QStringList{path(2), path(4), path(6), path(8)}));
 }

@@ -36,7 +36,8 @@ public:
         if (silent_) return true;
         const QList<QVariant> args = message.arguments();
         if (message.member() == QLatin1String("Get") && args.size() == 2) {
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(property(message.path(), args[1].toString())))));
+            connection.send(
+                message.createReply(QVariant::fromValue(QDBusVariant(property(message.path(), args[1].toString())))));
         } else if (message.member() == QLatin1String("DeactivateConnection") && args.size() == 1) {
             QMutexLocker lock(&mutex_);
             deactivated_.append(args[0].value<QDBusObjectPath>().path());

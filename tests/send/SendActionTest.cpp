@@ -160,8 +160,8 @@ TEST_F(SendActionTest, TheButtonAndTheHangUpBoxStandInTheMessageGroup) {
 
     EXPECT_EQ(w.aSendSMS->text(), QStringLiteral("Отправить"));
     EXPECT_EQ(w.aSendSMS->statusTip(), QStringLiteral("Отправка сообщения"));
-    EXPECT_EQ(w.aSendSMS->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                                            QKeySequence(Qt::CTRL | Qt::Key_Enter)}));
+    EXPECT_EQ(w.aSendSMS->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}));
     EXPECT_FALSE(w.aSendSMS->isEnabled());
 
     // The hang-up box is not an option: checking it stores nothing, and the next start
@@ -253,19 +253,31 @@ TEST_F(SendActionTest, MegafonMoscowsPostGoesOutByteForByte) {
     const QByteArray line =
         "prefix=7916&addr=1234567&mlength=%28%EC%E0%EA%F1%E8%EC%F3%EC+160+%F1%E8%EC%E2%EE%EB%EE%E2%29%3A"
         "&message=%C1%F3%E4%F3+%E2+7%2E&transliterate=on&messlen=9&send=%CE%F2%EF%F0%E0%E2%E8%F2%FC";
-    const QByteArray expected = "POST /rus/sms.xpml HTTP/1.0\r\n"
-                                "Host: " + host + "\r\n"
-                                "Accept: " + kAccept + "\r\n"
-                                "Accept-Encoding: gzip, deflate\r\n"
-                                "Accept-Language: ru\r\n"
-                                "Referer: http://" + host + "/rus/sms.xpml\r\n"
-                                "User-Agent: " + kUserAgent + "\r\n"
-                                "Content-Type: application/x-www-form-urlencoded\r\n"
-                                "Content-Length: " + QByteArray::number(line.size() + 2) + "\r\n"
-                                "Cookie: X=NOSESSION\r\n"
-                                "Proxy-Connection: Keep-Alive\r\n"
-                                "Pragma: no-cache\r\n"
-                                "\r\n" + line + "\r\n";
+    const QByteArray expected =
+        "POST /rus/sms.xpml HTTP/1.0\r\n"
+        "Host: " +
+        host +
+        "\r\n"
+        "Accept: " +
+        kAccept +
+        "\r\n"
+        "Accept-Encoding: gzip, deflate\r\n"
+        "Accept-Language: ru\r\n"
+        "Referer: http://" +
+        host +
+        "/rus/sms.xpml\r\n"
+        "User-Agent: " +
+        kUserAgent +
+        "\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: " +
+        QByteArray::number(line.size() + 2) +
+        "\r\n"
+        "Cookie: X=NOSESSION\r\n"
+        "Proxy-Connection: Keep-Alive\r\n"
+        "Pragma: no-cache\r\n"
+        "\r\n" +
+        line + "\r\n";
     const auto requests = gateway.requests(2);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].bytes, expected);
@@ -362,7 +374,8 @@ TEST_F(SendActionTest, ASuccessIsLoggedAndClearedAsTheOptionsSay) {
                 << log.constData();
             EXPECT_EQ(log.count("\r\n"), 1);
             EXPECT_TRUE(w.mMsg->Text().isEmpty());
-            EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Длина сообщения - 0"), QStringLiteral("Количество СМС - 0")}));
+            EXPECT_EQ(panelTexts(),
+                      (QStringList{QStringLiteral("Длина сообщения - 0"), QStringLiteral("Количество СМС - 0")}));
             EXPECT_FALSE(w.aSendSMS->isEnabled());  // nothing left to send
             EXPECT_FALSE(w.mMsg->CanUndo());
         } else {
@@ -386,16 +399,23 @@ TEST_F(SendActionTest, MegafonNorthWestsFollowUpFetchFailsWithoutHarm) {
     ASSERT_EQ(requests.size(), 2);
     EXPECT_TRUE(requests[0].bytes.startsWith("POST /cgi-bin/sms/smsgate HTTP/1.0\r\n"));
     EXPECT_TRUE(requests[0].bytes.endsWith("\r\n\r\ntll=%2B79210000000&txt=a&send=send\r\n"));
-    EXPECT_EQ(requests[1].bytes, "GET /gsm.css HTTP/1.1\r\n"
-                                 "Host: " + host + "\r\n"
-                                 "Accept: */*\r\n"
-                                 "Accept-Encoding: gzip, deflate\r\n"
-                                 "Accept-Language: ru\r\n"
-                                 "Referer: http://" + host + "/cgi-bin/sms/smsgate\r\n"
-                                 "User-Agent: " + kUserAgent + "\r\n"
-                                 "Content-Type: application/x-www-form-urlencoded\r\n"
-                                 "Proxy-Connection: Keep-Alive\r\n"
-                                 "\r\n");
+    EXPECT_EQ(requests[1].bytes,
+              "GET /gsm.css HTTP/1.1\r\n"
+              "Host: " +
+                  host +
+                  "\r\n"
+                  "Accept: */*\r\n"
+                  "Accept-Encoding: gzip, deflate\r\n"
+                  "Accept-Language: ru\r\n"
+                  "Referer: http://" +
+                  host +
+                  "/cgi-bin/sms/smsgate\r\n"
+                  "User-Agent: " +
+                  kUserAgent +
+                  "\r\n"
+                  "Content-Type: application/x-www-form-urlencoded\r\n"
+                  "Proxy-Connection: Keep-Alive\r\n"
+                  "\r\n");
     EXPECT_NE(requests[0].connection, requests[1].connection);
     EXPECT_EQ(dialogTexts(), QStringList{kSuccess});
 }
@@ -425,8 +445,8 @@ TEST_F(SendActionTest, ARecipientNoGatewayServesFailsWithoutAPost) {
     w.cbInetDisconnect->setChecked(true);
     QList<qsizetype> dialogsAtHangUp;
     platform.dialUp.onHangUp = [&] { dialogsAtHangUp.append(platform.dialogs.shown.size()); };
-    pressSend();                       // code 15
-    SetTag(w.stName, 7);               // a kind that is neither an entry nor the developers
+    pressSend();          // code 15
+    SetTag(w.stName, 7);  // a kind that is neither an entry nor the developers
     pressSend();
 
     EXPECT_EQ(dialogTexts(), (QStringList{kFailure, kFailure}));
@@ -450,8 +470,8 @@ TEST_F(SendActionTest, ALogThatCannotBeWrittenLeavesTheSuccessAndTheMessage) {
 
     EXPECT_EQ(gateway.requests().size(), 1);
     EXPECT_EQ(dialogTexts(), QStringList{kSuccess});
-    EXPECT_EQ(platform.dialogs.errors,
-              QStringList{QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(logPath()) + QLatin1Char('.')});
+    EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("Cannot open file ") +
+                                                   QDir::toNativeSeparators(logPath()) + QLatin1Char('.')});
     EXPECT_EQ(platform.dialUp.hangUps, 1);
     EXPECT_EQ(w.mMsg->Text(), QStringLiteral("Привет"));
     EXPECT_TRUE(w.aSendSMS->isEnabled());
@@ -485,8 +505,11 @@ TEST_F(SendActionTest, CtrlEnterSendsFromEveryPage) {
         const char* node;
         bool keypad;
     };
-    const Case cases[] = {{"Настройки", false}, {"Отправленные", true}, {"Записная книжка", false},
-                          {"Zelvano", true},    {"Написать новое", true}};
+    const Case cases[] = {{"Настройки", false},
+                          {"Отправленные", true},
+                          {"Записная книжка", false},
+                          {"Zelvano", true},
+                          {"Написать новое", true}};
     int sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
@@ -498,7 +521,8 @@ TEST_F(SendActionTest, CtrlEnterSendsFromEveryPage) {
         EXPECT_EQ(gateway.requests(++sent).size(), sent);
         EXPECT_TRUE(w.mMsg->Text().isEmpty());
         if (w.pcMain->currentWidget() == w.tsNewSMS)
-            EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Длина сообщения - 0"), QStringLiteral("Количество СМС - 0")}));
+            EXPECT_EQ(panelTexts(),
+                      (QStringList{QStringLiteral("Длина сообщения - 0"), QStringLiteral("Количество СМС - 0")}));
         else
             EXPECT_EQ(panelTexts(), panels);
     }

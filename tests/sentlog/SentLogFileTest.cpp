@@ -67,7 +67,8 @@ TEST_F(SentLogFileTest, TheFirstLineCreatesTheFileWithExactlyThatLine) {
     ASSERT_FALSE(QFile::exists(logPath()));
     AppendSentLog(installDir(), QStringLiteral("14.11.2002 12:36:59"), QStringLiteral("Мама"),
                   QStringLiteral("70000000000"), QStringLiteral("Буду в семь"));
-    EXPECT_EQ(logBytes(), Cp1251::fromUnicode(QStringLiteral("14.11.2002 12:36:59%Мама (70000000000)%Буду в семь\r\n")));
+    EXPECT_EQ(logBytes(),
+              Cp1251::fromUnicode(QStringLiteral("14.11.2002 12:36:59%Мама (70000000000)%Буду в семь\r\n")));
 }
 
 TEST_F(SentLogFileTest, LinesAreAppendedAsTheyStandAndReadBack) {
@@ -83,10 +84,10 @@ TEST_F(SentLogFileTest, LinesAreAppendedAsTheyStandAndReadBack) {
     };
     for (const Line& l : lines) AppendSentLog(installDir(), l.stamp, l.name, l.number, l.message);
     EXPECT_EQ(logBytes(), Cp1251::fromUnicode(QStringLiteral("1%старая (1)%строка\r\n"
-                                                              "2%Коля (79161234567)%50% скидка\r\n"
-                                                              "3%Сто% (7)%текст\r\n"
-                                                              "4%Мама (7)%\r\nсо второй строки\r\n"
-                                                              "5%Мама (7)%  пробелы  \r\n")));
+                                                             "2%Коля (79161234567)%50% скидка\r\n"
+                                                             "3%Сто% (7)%текст\r\n"
+                                                             "4%Мама (7)%\r\nсо второй строки\r\n"
+                                                             "5%Мама (7)%  пробелы  \r\n")));
 
     ScriptedDialogs dialogs;
     SentLogRows rows;
@@ -103,7 +104,8 @@ TEST_F(SentLogFileTest, LinesAreAppendedAsTheyStandAndReadBack) {
 TEST_F(SentLogFileTest, WithoutTheDataFolderNothingIsWritten) {
     ASSERT_TRUE(QDir(installDir()).rmdir(QStringLiteral("Data")));
     try {
-        AppendSentLog(installDir(), QStringLiteral("1"), QStringLiteral("Мама"), QStringLiteral("7"), QStringLiteral("x"));
+        AppendSentLog(installDir(), QStringLiteral("1"), QStringLiteral("Мама"), QStringLiteral("7"),
+                      QStringLiteral("x"));
         FAIL() << "the append did not fail";
     } catch (const ZelvanoError& failure) {
         EXPECT_EQ(failure.message(), QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(logPath()));

@@ -70,7 +70,8 @@ TEST(SentLogRows, EveryLineWithAPercentSignIsARowSplitAtItsFirstTwo) {
     const Case cases[] = {
         {"the line of the example",
          QStringLiteral("14.11.2002 12:36:59%Мама (70000000000)%Буду в семь\r\n"),
-         {{QStringLiteral("14.11.2002 12:36:59"), QStringLiteral("Мама (70000000000)"), QStringLiteral("Буду в семь")}}},
+         {{QStringLiteral("14.11.2002 12:36:59"), QStringLiteral("Мама (70000000000)"),
+           QStringLiteral("Буду в семь")}}},
         {"a percent sign in the message",
          QStringLiteral("14.11.2002%Мама (7)%50% скидка, 100%\r\n"),
          {{QStringLiteral("14.11.2002"), QStringLiteral("Мама (7)"), QStringLiteral("50% скидка, 100%")}}},
@@ -84,19 +85,23 @@ TEST(SentLogRows, EveryLineWithAPercentSignIsARowSplitAtItsFirstTwo) {
          QStringLiteral("d%Мама (7)%раз\r\nдва%три%четыре%пять\r\n"),
          {{QStringLiteral("d"), QStringLiteral("Мама (7)"), QStringLiteral("раз")},
           {QStringLiteral("два"), QStringLiteral("три"), QStringLiteral("четыре%пять")}}},
-        {"one percent sign", QStringLiteral("d%только дата\r\n"),
-         {{QStringLiteral("d"), QString(), QString(), false}}},
-        {"the second percent sign last", QStringLiteral("d%Мама (7)%\r\n"),
+        {"one percent sign", QStringLiteral("d%только дата\r\n"), {{QStringLiteral("d"), QString(), QString(), false}}},
+        {"the second percent sign last",
+         QStringLiteral("d%Мама (7)%\r\n"),
          {{QStringLiteral("d"), QStringLiteral("Мама (7)"), QString()}}},
-        {"a lone LF stays inside the line", QStringLiteral("d%Мама (7)%раз\nдва%\r\n"),
+        {"a lone LF stays inside the line",
+         QStringLiteral("d%Мама (7)%раз\nдва%\r\n"),
          {{QStringLiteral("d"), QStringLiteral("Мама (7)"), QStringLiteral("раз\nдва%")}}},
-        {"a lone CR ends the line", QStringLiteral("a%b%c\rd%e%f\r\n\r\n"),
+        {"a lone CR ends the line",
+         QStringLiteral("a%b%c\rd%e%f\r\n\r\n"),
          {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
           {QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")}}},
-        {"Ctrl+Z ends the text", QStringLiteral("a%b%c\r\nd%e%ff\x1A%g\r\nh%i%j\r\n"),
+        {"Ctrl+Z ends the text",
+         QStringLiteral("a%b%c\r\nd%e%ff\x1A%g\r\nh%i%j\r\n"),
          {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
           {QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("ff")}}},
-        {"no line end at the end", QStringLiteral("a%b%c\r\nd%e%f"),
+        {"no line end at the end",
+         QStringLiteral("a%b%c\r\nd%e%f"),
          {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
           {QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")}}},
         {"lines without a percent sign", QStringLiteral("\r\nтекст\r\n\r\n"), {}},
@@ -110,7 +115,8 @@ TEST(SentLogRows, EveryLineWithAPercentSignIsARowSplitAtItsFirstTwo) {
 
 TEST(SentLogRows, LinesOfAnyLengthAreReadWhole) {
     const QString message = QString(3'000'000, QChar(u'ы')) + QStringLiteral("%конец");
-    const QString file = QStringLiteral("a%b%c\r\n") + QStringLiteral("d%Мама (7)%") + message + QStringLiteral("\r\ne%f%g");
+    const QString file =
+        QStringLiteral("a%b%c\r\n") + QStringLiteral("d%Мама (7)%") + message + QStringLiteral("\r\ne%f%g");
     QBuffer device;
     device.setData(Cp1251::fromUnicode(file));
     device.open(QIODevice::ReadOnly);
@@ -142,7 +148,8 @@ TEST(SentLogRows, AFailedReadKeepsTheLinesReadBeforeIt) {
 
 TEST(SentLogModel, ShowsTheRowsInThreeColumnsOfOneLineInFileOrder) {
     SentLogModel model;
-    model.setRows(SentLogRows(Cp1251::fromUnicode(QStringLiteral("2%Б (2)%второе\nсообщение\r\n1%только дата\r\n")), true));
+    model.setRows(
+        SentLogRows(Cp1251::fromUnicode(QStringLiteral("2%Б (2)%второе\nсообщение\r\n1%только дата\r\n")), true));
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.columnCount(), 3);
     const QString headers[] = {QStringLiteral("Дата"), QStringLiteral("Телефон"), QStringLiteral("Сообщение")};
@@ -163,21 +170,28 @@ TEST(SentRowDetails, TheFieldsOfARow) {
         SentRowDetails details;
     };
     const Case cases[] = {
-        {"date and time", QStringLiteral("14.11.2002 12:36:59%Мама (70000000000)%Буду в семь"),
-         {QStringLiteral("14.11.2002"), QStringLiteral("12:36:59"), QStringLiteral("Мама (70000000000)\r\nБуду в семь\r\n"),
-          QStringLiteral("Буду в семь\r\n")}},
-        {"the date alone, written at midnight", QStringLiteral("15.11.2002%Мама (7)%Спокойной ночи"),
+        {"date and time",
+         QStringLiteral("14.11.2002 12:36:59%Мама (70000000000)%Буду в семь"),
+         {QStringLiteral("14.11.2002"), QStringLiteral("12:36:59"),
+          QStringLiteral("Мама (70000000000)\r\nБуду в семь\r\n"), QStringLiteral("Буду в семь\r\n")}},
+        {"the date alone, written at midnight",
+         QStringLiteral("15.11.2002%Мама (7)%Спокойной ночи"),
          {QStringLiteral("15.11.2002"), QString(), QStringLiteral("Мама (7)\r\nСпокойной ночи\r\n"),
           QStringLiteral("Спокойной ночи\r\n")}},
-        {"a time with a blank of its own", QStringLiteral("11/14/2002 12:36:59 PM%A (7)%x"),
+        {"a time with a blank of its own",
+         QStringLiteral("11/14/2002 12:36:59 PM%A (7)%x"),
          {QStringLiteral("11/14/2002"), QStringLiteral("12:36:59 PM"), QStringLiteral("A (7)\r\nx\r\n"),
           QStringLiteral("x\r\n")}},
-        {"one percent sign", QStringLiteral("14.11.2002 12:36:59%"),
+        {"one percent sign",
+         QStringLiteral("14.11.2002 12:36:59%"),
          {QStringLiteral("14.11.2002"), QStringLiteral("12:36:59"), QString(), QString()}},
-        {"an empty message", QStringLiteral("d%Мама (7)%"),
+        {"an empty message",
+         QStringLiteral("d%Мама (7)%"),
          {QStringLiteral("d"), QString(), QStringLiteral("Мама (7)\r\n\r\n"), QStringLiteral("\r\n")}},
-        {"a LF in the recipient field", QStringLiteral("d%Ма\nма (7)%текст"),
-         {QStringLiteral("d"), QString(), QStringLiteral("Ма\nма (7)\r\nтекст\r\n"), QStringLiteral("ма (7)\r\nтекст\r\n")}},
+        {"a LF in the recipient field",
+         QStringLiteral("d%Ма\nма (7)%текст"),
+         {QStringLiteral("d"), QString(), QStringLiteral("Ма\nма (7)\r\nтекст\r\n"),
+          QStringLiteral("ма (7)\r\nтекст\r\n")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

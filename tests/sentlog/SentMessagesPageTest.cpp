@@ -14,9 +14,10 @@
 
 namespace {
 
-const QString kLog = QStringLiteral("14.11.2002 12:36:59%Мама (70000000000)%Буду в семь\r\n"
-                                    "15.11.2002 09:05:12%Коля (79161234567)%Встречаемся у метро, 50% скидка\r\n"
-                                    "16.11.2002%только дата\r\n");
+const QString kLog = QStringLiteral(
+    "14.11.2002 12:36:59%Мама (70000000000)%Буду в семь\r\n"
+    "15.11.2002 09:05:12%Коля (79161234567)%Встречаемся у метро, 50% скидка\r\n"
+    "16.11.2002%только дата\r\n");
 
 }  // namespace
 
@@ -57,7 +58,8 @@ protected:
     // Lets the pointer rest until the row is selected, for a few seconds at most.
     void restUntilSelected(int row) {
         const QDeadlineTimer patience(3000);
-        while (selectedRow() != row && !patience.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (selectedRow() != row && !patience.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     int selectedRow() const {
@@ -200,7 +202,9 @@ TEST_F(SentMessagesPageTest, TheWindowAppendsALineStampedInTheUsersFormats) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString line = Cp1251::toUnicode(file.readAll());
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^(\\d\\d\\.\\d\\d\\.\\d{4}( \\d\\d:\\d\\d:\\d\\d)?)%Мама \\(70000000000\\)%Буду в семь\r\n$"))
+        QRegularExpression(
+            QStringLiteral(
+                "^(\\d\\d\\.\\d\\d\\.\\d{4}( \\d\\d:\\d\\d:\\d\\d)?)%Мама \\(70000000000\\)%Буду в семь\r\n$"))
             .match(line);
     ASSERT_TRUE(match.hasMatch()) << line.toStdString();
     const QString stamp = match.captured(1);

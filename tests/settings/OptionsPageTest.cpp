@@ -16,8 +16,10 @@ void store(const QList<std::pair<QString, Stored>>& values) {
     Registry reg;
     ASSERT_TRUE(reg.openKey(kSettings, true));
     for (const auto& [name, value] : values) {
-        if (const int* number = std::get_if<int>(&value)) reg.writeInteger(name, *number);
-        else reg.writeString(name, std::get<QString>(value));
+        if (const int* number = std::get_if<int>(&value))
+            reg.writeInteger(name, *number);
+        else
+            reg.writeString(name, std::get<QString>(value));
     }
 }
 
@@ -41,9 +43,7 @@ QList<RegValue> browserButtonValues() {
 using Proxy = std::pair<QString, int>;
 const Proxy kNoProxy{QString(), 0};
 
-Proxy proxyInForce(const TFrmMain& w) {
-    return {w.IdHTTP1.Request.ProxyServer, w.IdHTTP1.Request.ProxyPort};
-}
+Proxy proxyInForce(const TFrmMain& w) { return {w.IdHTTP1.Request.ProxyServer, w.IdHTTP1.Request.ProxyPort}; }
 
 }  // namespace
 
@@ -68,8 +68,10 @@ protected:
         edit->setFocus();
         edit->end(false);
         for (const QChar key : keys) {
-            if (key == QLatin1Char('\b')) QTest::keyClick(edit, Qt::Key_Backspace);
-            else QTest::keyClicks(edit, QString(key));
+            if (key == QLatin1Char('\b'))
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(edit, QString(key));
         }
         idle();
     }
@@ -140,7 +142,8 @@ TEST_F(OptionsPageTest, ThePageHoldsItsTabsAndControlsInTheirInitialStates) {
     EXPECT_TRUE(form.tsConnectOptions->isAncestorOf(form.GroupBox6));
 
     // Each of the two check boxes sits on the top edge of a frame without a caption.
-    for (const auto& [box, frame] : {std::pair{form.checkbUseProxy, form.gbProxyServer}, std::pair{form.cbProxyAuth, form.gbProxyAuth}}) {
+    for (const auto& [box, frame] :
+         {std::pair{form.checkbUseProxy, form.gbProxyServer}, std::pair{form.cbProxyAuth, form.gbProxyAuth}}) {
         EXPECT_EQ(frame->title(), QStringLiteral("     "));
         EXPECT_TRUE(box->geometry().intersects(QRect(frame->x(), frame->y(), frame->width(), 1)));
     }
@@ -208,14 +211,16 @@ TEST_F(OptionsPageTest, TheStoredProxyAndTheBoxThatTurnsItOnAndOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempHives fresh;
-        store({{QStringLiteral("ProxyIP"), QStringLiteral("10.0.0.1")}, {QStringLiteral("ProxyPort"), QStringLiteral("3128")}});
+        store({{QStringLiteral("ProxyIP"), QStringLiteral("10.0.0.1")},
+               {QStringLiteral("ProxyPort"), QStringLiteral("3128")}});
         if (c.useProxy) store({{QStringLiteral("UseProxy"), *c.useProxy}});
         window.reset();
         TFrmMain& w = start();
 
         const auto expectProxy = [&](bool on) {
             EXPECT_EQ(w.checkbUseProxy->isChecked(), on);
-            for (const QWidget* control : std::initializer_list<const QWidget*>{w.eProxyIP, w.eProxyPort, w.Label13, w.Label14})
+            for (const QWidget* control :
+                 std::initializer_list<const QWidget*>{w.eProxyIP, w.eProxyPort, w.Label13, w.Label14})
                 EXPECT_EQ(control->isEnabled(), on) << control->objectName().toStdString();
             EXPECT_EQ(w.eProxyIP->text(), QStringLiteral("10.0.0.1"));
             EXPECT_EQ(w.eProxyPort->text(), QStringLiteral("3128"));
@@ -297,16 +302,36 @@ TEST_F(OptionsPageTest, AStoredValueThatCannotBeUsedEndsTheStartAtThatStep) {
     const Case cases[] = {
         {"UseProxy stored as text, read with the proxy",
          {{QStringLiteral("UseProxy"), QStringLiteral("1")}},
-         QStringLiteral("Invalid data type for 'UseProxy'"), true, true, false, QString(), kNoProxy},
+         QStringLiteral("Invalid data type for 'UseProxy'"),
+         true,
+         true,
+         false,
+         QString(),
+         kNoProxy},
         {"a stored port that is no integer, read with the proxy",
          {{QStringLiteral("UseProxy"), 1}, {QStringLiteral("ProxyPort"), QStringLiteral("abc")}},
-         QStringLiteral("'abc' is not a valid integer value."), true, true, false, QString(), Proxy(QStringLiteral("10.0.0.1"), 0)},
+         QStringLiteral("'abc' is not a valid integer value."),
+         true,
+         true,
+         false,
+         QString(),
+         Proxy(QStringLiteral("10.0.0.1"), 0)},
         {"LogFile stored as text, read with the boxes",
          {{QStringLiteral("LogFile"), QStringLiteral("0")}},
-         QStringLiteral("Invalid data type for 'LogFile'"), false, true, false, QString(), kNoProxy},
+         QStringLiteral("Invalid data type for 'LogFile'"),
+         false,
+         true,
+         false,
+         QString(),
+         kNoProxy},
         {"an empty stored port with the proxy on, read last",
          {{QStringLiteral("UseProxy"), 1}, {QStringLiteral("ProxyPort"), QString()}},
-         QStringLiteral("'' is not a valid integer value."), false, false, true, QStringLiteral("10.0.0.1"), Proxy(QStringLiteral("10.0.0.1"), 0)},
+         QStringLiteral("'' is not a valid integer value."),
+         false,
+         false,
+         true,
+         QStringLiteral("10.0.0.1"),
+         Proxy(QStringLiteral("10.0.0.1"), 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

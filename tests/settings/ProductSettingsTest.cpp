@@ -1,5 +1,5 @@
-#include "settings/ProductSettings.h"
 #include "platform/ZelvanoError.h"
+#include "settings/ProductSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,8 @@ TEST(ProductSettings, DefaultsAreBareHostsAndAnElevenDigitNumber) {
     for (const QString& host : {d.MtsSpbHost, d.MtsMoscowHost, d.MtsTverHost, d.MtsNskHost, d.MegafonNwHost,
                                 d.MegafonMskHost, d.BeelineHost, d.KyivstarHost}) {
         EXPECT_FALSE(host.isEmpty());
-        EXPECT_FALSE(host.contains(QLatin1Char(':')) || host.contains(QLatin1Char('/')) || host.contains(QLatin1Char(' ')));
+        EXPECT_FALSE(host.contains(QLatin1Char(':')) || host.contains(QLatin1Char('/')) ||
+                     host.contains(QLatin1Char(' ')));
     }
     EXPECT_EQ(d.DevelopersNumber.size(), 11);
     EXPECT_FALSE(d.ContactEmail.isEmpty());
@@ -50,22 +51,23 @@ TEST_F(ProductSettingsFileTest, WithoutAFileOrAnInstallDirectoryTheDefaultsHold)
 }
 
 TEST_F(ProductSettingsFileTest, TheProductSectionOverridesEachKey) {
-    write("; product file\r\n"
-          "[Other]\r\n"
-          "MtsSpbHost=other.test\r\n"
-          "[product]\r\n"
-          "MtsSpbHost = spb.test \r\n"
-          "mtsmoscowhost=msk.test\r\n"
-          "MtsTverHost=tver.test\r\n"
-          "MtsNskHost=nsk.test\r\n"
-          "MegafonNwHost=\"nw.test\"\r\n"
-          "MegafonMskHost=mf.test\r\n"
-          "BeelineHost=127.0.0.1\r\n"
-          "KyivstarHost=ks.test\r\n"
-          "DevelopersNumber=79001112233\r\n"
-          "ContactEmail=mail@zelvano.test\r\n"
-          "HomePage=http://zelvano.test/\r\n"
-          "Unknown=whatever\r\n");
+    write(
+        "; product file\r\n"
+        "[Other]\r\n"
+        "MtsSpbHost=other.test\r\n"
+        "[product]\r\n"
+        "MtsSpbHost = spb.test \r\n"
+        "mtsmoscowhost=msk.test\r\n"
+        "MtsTverHost=tver.test\r\n"
+        "MtsNskHost=nsk.test\r\n"
+        "MegafonNwHost=\"nw.test\"\r\n"
+        "MegafonMskHost=mf.test\r\n"
+        "BeelineHost=127.0.0.1\r\n"
+        "KyivstarHost=ks.test\r\n"
+        "DevelopersNumber=79001112233\r\n"
+        "ContactEmail=mail@zelvano.test\r\n"
+        "HomePage=http://zelvano.test/\r\n"
+        "Unknown=whatever\r\n");
     const ProductSettings s = ProductSettings::Load(dir.path());
     EXPECT_EQ(s.MtsSpbHost, QStringLiteral("spb.test"));
     EXPECT_EQ(s.MtsMoscowHost, QStringLiteral("msk.test"));

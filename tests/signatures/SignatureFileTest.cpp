@@ -107,18 +107,21 @@ TEST_F(SignatureFileTest, AFileTheListDidNotComeFromIsNeverReplaced) {
     };
     const Case cases[] = {
         {"never loaded", [] {}},
-        {"missing when loaded, made since", [&] {
+        {"missing when loaded, made since",
+         [&] {
              QFile::remove(path());
              EXPECT_THROW(file.Load(path()), ZelvanoError);
              WriteFileBytes(path(), users);
          }},
-        {"loaded, then a load that failed", [&] {
+        {"loaded, then a load that failed",
+         [&] {
              file.Load(path());
              QFile::remove(path());
              EXPECT_THROW(file.Load(path()), ZelvanoError);
              WriteFileBytes(path(), users);
          }},
-        {"loaded from another file", [&] {
+        {"loaded from another file",
+         [&] {
              WriteFileBytes(dir.path() + QStringLiteral("/other.txt"), "x\r\n");
              file.Load(dir.path() + QStringLiteral("/other.txt"));
          }},
@@ -161,6 +164,7 @@ TEST_F(SignatureFileTest, SavingPutsANewFileInPlaceOfTheOldOne) {
     file.Save(path(), {"new"});
     EXPECT_EQ(FileBytes(path()), QByteArray("new\r\n"));
     EXPECT_EQ(FileBytes(secondName), QByteArray("old\r\n"));
-    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/Data")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("Signatures.txt")});
+    EXPECT_EQ(
+        QDir(dir.path() + QStringLiteral("/Data")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{QStringLiteral("Signatures.txt")});
 }

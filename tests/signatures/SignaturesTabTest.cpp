@@ -30,8 +30,8 @@ struct TabState {
 
     bool operator==(const TabState&) const = default;
     friend std::ostream& operator<<(std::ostream& out, const TabState& s) {
-        return out << "editor " << s.editor << ", pressed " << s.pressed.toStdString() << ", add " << s.add
-                   << ", edit " << s.edit << ", delete " << s.del;
+        return out << "editor " << s.editor << ", pressed " << s.pressed.toStdString() << ", add " << s.add << ", edit "
+                   << s.edit << ", delete " << s.del;
     }
 };
 
@@ -128,7 +128,8 @@ protected:
     // What the menu shows, a separator line as "<separator>".
     static QStringList menuItems(const QMenu& menu) {
         QStringList shown;
-        for (const QAction* item : menu.actions()) shown.append(item->isSeparator() ? QStringLiteral("<separator>") : item->text());
+        for (const QAction* item : menu.actions())
+            shown.append(item->isSeparator() ? QStringLiteral("<separator>") : item->text());
         return shown;
     }
 
@@ -140,15 +141,16 @@ protected:
 
     QList<int> selectedRows() const {
         QList<int> rows;
-        for (const QListWidgetItem* item : window->lbSignature->selectedItems()) rows.append(window->lbSignature->row(item));
+        for (const QListWidgetItem* item : window->lbSignature->selectedItems())
+            rows.append(window->lbSignature->row(item));
         return rows;
     }
 
     TabState state() const {
         const TFrmMain& w = *window;
         const bool editor = w.eNewSignature->isVisible();
-        for (const QWidget* part : std::initializer_list<const QWidget*>{w.Label5, w.stLenghtSignature, w.sbAccept,
-                                                                         w.sbCancelEditSignature})
+        for (const QWidget* part :
+             std::initializer_list<const QWidget*>{w.Label5, w.stLenghtSignature, w.sbAccept, w.sbCancelEditSignature})
             EXPECT_EQ(part->isVisible(), editor) << part->objectName().toStdString();
         EXPECT_FALSE(w.sbtemp->isVisible());
         const QAbstractButton* pressed = w.SignatureButtonGroup->checkedButton();
@@ -180,10 +182,8 @@ TEST_F(SignaturesTabTest, TheTabHoldsTheEditorHiddenAndTheListOnTheRight) {
         const char* caption;
     };
     const Button buttons[] = {
-        {w.sbAddFromSignatureList, "Новая запись", ""},
-        {w.sbEditFromSignatureList, "Редактировать", ""},
-        {w.sbDelFromSignatureList, "Удалить из списка", ""},
-        {w.sbAccept, "Принять", "  Да"},
+        {w.sbAddFromSignatureList, "Новая запись", ""},      {w.sbEditFromSignatureList, "Редактировать", ""},
+        {w.sbDelFromSignatureList, "Удалить из списка", ""}, {w.sbAccept, "Принять", "  Да"},
         {w.sbCancelEditSignature, "Отменить", "  Нет"},
     };
     for (const Button& b : buttons) {
@@ -249,14 +249,18 @@ TEST_F(SignaturesTabTest, TheButtonStatesFollowEachOperation) {
         {"editing", [&] { click(window->sbEditFromSignatureList); }, {true, edit, true, true, true}},
         {"another phrase selected", [&] { clickPhrase(3); }, {false, temp, true, true, true}},
         {"deleted", [&] { click(window->sbDelFromSignatureList); }, {false, del, true, true, false}},
-        {"Edit with nothing selected", [&] { click(window->sbEditFromSignatureList); }, {false, edit, true, true, false}},
+        {"Edit with nothing selected",
+         [&] { click(window->sbEditFromSignatureList); },
+         {false, edit, true, true, false}},
         {"adding after a deletion", [&] { click(window->sbAddFromSignatureList); }, {true, add, true, true, false}},
         {"cancelled", [&] { click(window->sbCancelEditSignature); }, {false, edit, true, false, false}},
-        {"selected by keyboard", [&] {
+        {"selected by keyboard",
+         [&] {
              window->lbSignature->setFocus();
              QTest::keyClick(window->lbSignature, Qt::Key_Down);
              idle();
-         }, {false, temp, true, true, true}},
+         },
+         {false, temp, true, true, true}},
         {"double-clicked", [&] { doubleClickPhrase(2); }, {true, edit, true, true, true}},
         {"accepted", [&] { click(window->sbAccept); }, {false, edit, true, false, true}},
     };
@@ -313,7 +317,8 @@ TEST_F(SignaturesTabTest, AnEditedPhraseKeepsItsPlace) {
         std::function<void()> open;
     };
     const Case cases[] = {
-        {"Edit button", [&] {
+        {"Edit button",
+         [&] {
              clickPhrase(2);
              click(window->sbEditFromSignatureList);
          }},
@@ -429,22 +434,29 @@ TEST_F(SignaturesTabTest, AFileTheListDidNotComeFromIsLeftUntouched) {
         write(reg);
     };
     const Case cases[] = {
-        {"unreadable at start", [&] {
+        {"unreadable at start",
+         [&] {
              ASSERT_TRUE(QFile::remove(path()));
              ASSERT_TRUE(QDir().mkdir(path()));
-         }, errorBox(QStringLiteral("Cannot open file ") + path()), [] {}},
-        {"LogFile of the wrong type", [&] {
+         },
+         errorBox(QStringLiteral("Cannot open file ") + path()), [] {}},
+        {"LogFile of the wrong type",
+         [&] {
              storeOptions([](Registry& reg) { reg.writeString(QStringLiteral("LogFile"), QStringLiteral("1")); });
              writeFile(users);
-         }, QStringLiteral("Invalid data type for 'LogFile'"), [] {}},
-        {"empty proxy port with the proxy on", [&] {
+         },
+         QStringLiteral("Invalid data type for 'LogFile'"), [] {}},
+        {"empty proxy port with the proxy on",
+         [&] {
              storeOptions([](Registry& reg) {
                  reg.writeInteger(QStringLiteral("UseProxy"), 1);
                  reg.writeString(QStringLiteral("ProxyPort"), QString());
              });
              writeFile(users);
-         }, errorBox(QStringLiteral("'' is not a valid integer value")), [] {}},
-        {"unreadable on cancel", [&] { writeFile(users); }, QString(), [&] {
+         },
+         errorBox(QStringLiteral("'' is not a valid integer value")), [] {}},
+        {"unreadable on cancel", [&] { writeFile(users); }, QString(),
+         [&] {
              ASSERT_TRUE(QFile::remove(path()));
              ASSERT_TRUE(QDir().mkdir(path()));
              click(window->sbAddFromSignatureList);
@@ -487,8 +499,8 @@ TEST_F(SignaturesTabTest, AFileTheListDidNotComeFromIsLeftUntouched) {
 // A phrase chosen from the toolbar's menu is appended to the message after one blank,
 // as the program sets the whole text: the counters follow and nothing is left to undo.
 TEST_F(SignaturesTabTest, AChosenPhraseIsAppendedToTheMessageAfterABlank) {
-    TFrmMain& w = startWith({QStringLiteral("С уважением,"), QStringLiteral("-"), QStringLiteral("Пока, &Маша"),
-                             QStringLiteral("&x")});
+    TFrmMain& w = startWith(
+        {QStringLiteral("С уважением,"), QStringLiteral("-"), QStringLiteral("Пока, &Маша"), QStringLiteral("&x")});
     select(QStringLiteral("Написать новое"));
 
     withSignatureMenu([&](QMenu& menu) {
@@ -501,7 +513,8 @@ TEST_F(SignaturesTabTest, AChosenPhraseIsAppendedToTheMessageAfterABlank) {
     EXPECT_TRUE(w.mMsg->Text().isEmpty());
     withSignatureMenu([&](QMenu& menu) { clickItem(menu, 0); });
     EXPECT_EQ(w.mMsg->Text(), QStringLiteral(" С уважением,"));
-    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Длина сообщения - 13"), QStringLiteral("Количество СМС - 1")}));
+    EXPECT_EQ(panelTexts(),
+              (QStringList{QStringLiteral("Длина сообщения - 13"), QStringLiteral("Количество СМС - 1")}));
 
     QTest::keyClick(w.mMsg, Qt::Key_End, Qt::ControlModifier);
     TypeText(w.mMsg, QStringLiteral("!"));

@@ -14,8 +14,14 @@ TempHives::TempHives()
 }
 
 TempHives::~TempHives() {
-    if (hadUser_) qputenv("ZELVANO_REGISTRY_DIR", oldUser_); else qunsetenv("ZELVANO_REGISTRY_DIR");
-    if (hadMachine_) qputenv("ZELVANO_MACHINE_REGISTRY_DIR", oldMachine_); else qunsetenv("ZELVANO_MACHINE_REGISTRY_DIR");
+    if (hadUser_)
+        qputenv("ZELVANO_REGISTRY_DIR", oldUser_);
+    else
+        qunsetenv("ZELVANO_REGISTRY_DIR");
+    if (hadMachine_)
+        qputenv("ZELVANO_MACHINE_REGISTRY_DIR", oldMachine_);
+    else
+        qunsetenv("ZELVANO_MACHINE_REGISTRY_DIR");
 }
 
 void TempHives::makeMachineHiveUnwritable() {

@@ -27,8 +27,10 @@ QStringList snapshot(const QString& dir) {
     for (QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
          it.hasNext();) {
         const QFileInfo info(it.next());
-        entries.append(QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size()).arg(
-            info.lastModified().toMSecsSinceEpoch()));
+        entries.append(QStringLiteral("%1 %2 %3")
+                           .arg(info.filePath())
+                           .arg(info.size())
+                           .arg(info.lastModified().toMSecsSinceEpoch()));
     }
     entries.sort();
     return entries;
@@ -38,7 +40,8 @@ class InstallationTest : public ::testing::Test {
 protected:
     QString dir() const { return hives.path() + QStringLiteral("/zelvano"); }
     TempHives hives;
-    const QList<InstalledFile> files = {{QStringLiteral("Zelvano.hlp"), "help"}, {QStringLiteral("zelvano.ico"), "icon"}};
+    const QList<InstalledFile> files = {{QStringLiteral("Zelvano.hlp"), "help"},
+                                        {QStringLiteral("zelvano.ico"), "icon"}};
 };
 
 }  // namespace
@@ -49,7 +52,7 @@ TEST_F(InstallationTest, MakesTheInstallationAndWritesInstallDir) {
     const QByteArray written = FileBytes(dir() + QStringLiteral("/Data/Signatures.txt"));
     // Windows-1251, CR LF after every phrase, the last one included.
     EXPECT_TRUE(written.startsWith("\xC1\xE5\xF0\xE5\xE3\xE8 \xF1\xE5\xE1\xFF,\r\n"));  // "Береги себя,"
-    EXPECT_TRUE(written.endsWith("\xD3\xE4\xE0\xF7\xE8,\r\n"));                     // "Удачи,"
+    EXPECT_TRUE(written.endsWith("\xD3\xE4\xE0\xF7\xE8,\r\n"));                         // "Удачи,"
     EXPECT_EQ(written.count("\r\n"), BuiltInSignatures().size());
     EXPECT_EQ(FileBytes(dir() + QStringLiteral("/Zelvano.hlp")), QByteArray("help"));
     EXPECT_EQ(FileBytes(dir() + QStringLiteral("/zelvano.ico")), QByteArray("icon"));

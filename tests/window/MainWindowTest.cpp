@@ -71,7 +71,8 @@ TEST_F(MainWindowTest, FirstStartCreatesTheKeysAndShowsTheFiveNodes) {
     EXPECT_TRUE(w.InstallDir.isEmpty());
     // Without an install directory the signature file is looked for at the root.
     EXPECT_EQ(platform.dialogs.errors,
-              QStringList{QStringLiteral("Cannot open file ") + NativePath(QStringLiteral("\\Data\\Signatures.txt")) + QLatin1Char('.')});
+              QStringList{QStringLiteral("Cannot open file ") + NativePath(QStringLiteral("\\Data\\Signatures.txt")) +
+                          QLatin1Char('.')});
 }
 
 TEST_F(MainWindowTest, TheFrameHasItsSizeFontAndPagesInOrder) {
@@ -80,7 +81,8 @@ TEST_F(MainWindowTest, TheFrameHasItsSizeFontAndPagesInOrder) {
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    const QString family = QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
+    const QString family =
+        QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
     EXPECT_EQ(w.font().family(), family);
     EXPECT_EQ(w.font().pixelSize(), 11);
     EXPECT_EQ(w.StatusBar->geometry(), QRect(0, 263, 514, 19));
@@ -113,7 +115,8 @@ TEST_F(MainWindowTest, RoutesEveryNodeToItsPageCaptionAndStatusBar) {
     const QList<Panel> blank = {{50, QString()}};
     // Every visit comes from another page, so the address book's show handler counts.
     const QList<Panel> book = {{100, QStringLiteral("Адресатов - 0")}, {50, QString()}};
-    const QList<Panel> message = {{130, QStringLiteral("Длина сообщения - 0")}, {50, QStringLiteral("Количество SMS - 0")}};
+    const QList<Panel> message = {{130, QStringLiteral("Длина сообщения - 0")},
+                                  {50, QStringLiteral("Количество SMS - 0")}};
     struct Case {
         QString node;
         QWidget* page;
@@ -204,8 +207,8 @@ TEST_F(MainWindowTest, ABadGroupValueIsReportedAndSkipped) {
     }
     TFrmMain& w = start();
 
-    EXPECT_EQ(platform.dialogs.errors,
-              (QStringList{QStringLiteral("'abc' is not a valid integer value."), QStringLiteral("Invalid data type for '9'")}));
+    EXPECT_EQ(platform.dialogs.errors, (QStringList{QStringLiteral("'abc' is not a valid integer value."),
+                                                    QStringLiteral("Invalid data type for '9'")}));
     QTreeWidgetItem* book = node(QStringLiteral("Записная книжка"));
     ASSERT_NE(book, nullptr);
     ASSERT_EQ(book->childCount(), 2);
