@@ -6,7 +6,7 @@
 #include "dispatch/DispatchSend.h"
 #include "dispatch/HttpClient.h"
 #include "dispatch/TcpTransport.h"
-#include "settings/ProductSettings.h"
+#include "dispatch/ProductSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -32,8 +32,8 @@
 #include "platform/ActionList.h"
 #include "platform/EventGuard.h"
 #include "platform/PlatformServices.h"
-#include "settings/ProductSettings.h"
-#include "window/ImageList.h"
+#include "dispatch/ProductSettings.h"
+#include "widgets/ImageList.h"
 #include "window/SubsystemForms.h"
 
 #include "ui_AboutPage.h"
@@ -41,7 +41,7 @@
 #include "ui_Main.h"
 #include "ui_NewMessagePage.h"
 #include "ui_OptionsPage.h"
-#include "ui_RecipientGroup.h"
+#include "ui_RecipientPicker.h"
 #include "ui_SentMessagesPage.h"
 #include "ui_SignaturesTab.h"
 

@@ -3,7 +3,7 @@
 #include "Main.h"
 #include "addressbook/AddressBookStore.h"
 #include "addressbook/NumberRules.h"
-#include "addressbook/ReportList.h"
+#include "widgets/ReportList.h"
 #include "addressbook/SortKeyCompare.h"
 #include "addressbook/UnitConsts.h"
 

@@ -3,7 +3,7 @@
 
 #include "Main.h"
 #include "addressbook/AddressBookStore.h"
-#include "addressbook/PopupMenu.h"
+#include "widgets/PopupMenu.h"
 #include "addressbook/RecipientKind.h"
 #include "addressbook/UnitConsts.h"
 

@@ -9,7 +9,7 @@
 #include "platform/SettingsKey.h"
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentLogFile.h"
-#include "settings/ProductSettings.h"
+#include "dispatch/ProductSettings.h"
 #include "settings/UnitOptions.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "dispatch/FormEncode.h"
 #include "dispatch/HttpClient.h"
 #include "platform/ZelvanoError.h"
-#include "settings/ProductSettings.h"
+#include "dispatch/ProductSettings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "dispatch/HttpClient.h"
 #include "platform/Cp1251.h"
-#include "settings/ProductSettings.h"
+#include "dispatch/ProductSettings.h"
 
 #include <array>
 

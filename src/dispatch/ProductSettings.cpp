@@ -1,4 +1,4 @@
-#include "settings/ProductSettings.h"
+#include "dispatch/ProductSettings.h"
 
 #include "platform/Cp1251.h"
 #include "platform/Paths.h"

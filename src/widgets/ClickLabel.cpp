@@ -1,4 +1,4 @@
-#include "window/ClickLabel.h"
+#include "widgets/ClickLabel.h"
 
 #include <QMouseEvent>
 

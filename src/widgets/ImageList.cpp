@@ -1,4 +1,4 @@
-#include "window/ImageList.h"
+#include "widgets/ImageList.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "platform/Memo.h"
+#include "widgets/Memo.h"
 
 #include "platform/Cp1251.h"
-#include "platform/MemoText.h"
+#include "widgets/MemoText.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "platform/MemoText.h"
+#include "widgets/MemoText.h"
 
 #include <QPlainTextEdit>
 

@@ -1,4 +1,4 @@
-#include "addressbook/ReportList.h"
+#include "widgets/ReportList.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "sentlog/ReportListView.h"
+#include "widgets/ReportListView.h"
 
 #include <QApplication>
 #include <QHeaderView>

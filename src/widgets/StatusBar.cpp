@@ -1,4 +1,4 @@
-#include "window/StatusBar.h"
+#include "widgets/StatusBar.h"
 
 #include "platform/Fonts.h"
 

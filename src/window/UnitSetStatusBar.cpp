@@ -3,7 +3,7 @@
 #include "Main.h"
 #include "platform/StrToInt.h"
 #include "window/SmsCount.h"
-#include "window/StatusBar.h"
+#include "widgets/StatusBar.h"
 
 #include <initializer_list>
 

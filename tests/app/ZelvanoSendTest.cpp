@@ -3,7 +3,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/Registry.h"
-#include "settings/ProductSettings.h"
+#include "dispatch/ProductSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dispatch/SendStamp.h"
-#include "settings/ProductSettings.h"
+#include "dispatch/ProductSettings.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 #include "platform/ZelvanoError.h"
-#include "settings/ProductSettings.h"
+#include "dispatch/ProductSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "addressbook/RecipientKind.h"
 #include "platform/Cp1251.h"
 #include "platform/SettingsKey.h"
-#include "settings/ProductSettings.h"
+#include "dispatch/ProductSettings.h"
 #include "settings/UnitOptions.h"
 #include "support/TypeText.h"
 

@@ -1,5 +1,5 @@
 #include "platform/Cp1251.h"
-#include "platform/Memo.h"
+#include "widgets/Memo.h"
 #include "support/TypeText.h"
 
 #include <QApplication>

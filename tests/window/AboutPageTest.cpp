@@ -1,6 +1,6 @@
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
-#include "settings/ProductSettings.h"
+#include "dispatch/ProductSettings.h"
 #include "support/MainWindowFixture.h"
 #include "support/TypeText.h"
 
