@@ -82,8 +82,6 @@ QString toUnicode(const QByteArray& bytes) {
     return out;
 }
 
-bool canEncode(char32_t codePoint) { return byteFor(codePoint) >= 0; }
-
 QByteArray fromUnicode(const QString& text) {
     return encode(text, [](QByteArray&, char32_t cp, qsizetype) {
         const QString code = QString::number(static_cast<uint>(cp), 16).toUpper().rightJustified(4, QLatin1Char('0'));

@@ -22,8 +22,6 @@ QByteArray fromUnicodeLossy(const QString& text);
 // hold become "?".
 QString restrictToCodePage(const QString& text);
 
-bool canEncode(char32_t codePoint);
-
 // The first character of the text that the code page cannot hold, or -1.
 qsizetype firstUnencodable(const QString& text);
 

@@ -111,11 +111,6 @@ Registry::Registry(RootKey root) : root_(root) {}
 
 Registry::~Registry() = default;
 
-void Registry::setRootKey(RootKey root) {
-    closeKey();
-    root_ = root;
-}
-
 QString Registry::hivePath(RootKey root) {
     return hiveDirectory(root) + (root == RootKey::CurrentUser ? QStringLiteral("/HKEY_CURRENT_USER.hive")
                                                                : QStringLiteral("/HKEY_LOCAL_MACHINE.hive"));
@@ -200,14 +195,6 @@ QStringList Registry::getKeyNames() const {
     q.bind(1, currentKey_);
     while (q.next()) names.append(q.text(0));
     return names;
-}
-
-bool Registry::hasSubKeys() const {
-    if (currentKey_ == 0) return false;
-    HiveAccess access(root_);
-    if (!access.available()) return false;
-    Query q(access.connection(), "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
-    return q.bind(1, currentKey_).next();
 }
 
 QStringList Registry::getValueNames() const {

@@ -76,7 +76,6 @@ public:
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
-    void setRootKey(RootKey root);  // closes the open key
     RootKey rootKey() const { return root_; }
 
     // Opens a key with full access, creating it and its parents when canCreate.
@@ -104,7 +103,6 @@ public:
     // in the order they were first written.
     QStringList getKeyNames() const;
     QStringList getValueNames() const;
-    bool hasSubKeys() const;
 
     bool valueExists(const QString& name) const;
     RegType getDataType(const QString& name) const;  // None when missing

@@ -10,7 +10,6 @@ class TImageList {
 public:
     TImageList();
     QIcon icon(int index) const { return icons_.value(index); }
-    QList<int> indexes() const { return icons_.keys(); }
 
 private:
     QMap<int, QIcon> icons_;

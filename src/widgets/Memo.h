@@ -34,7 +34,6 @@ public:
     bool CanUndo() const { return canUndo_; }
     void Undo();
 
-    bool WantReturns() const { return wantReturns_; }
     void SetWantReturns(bool want) { wantReturns_ = want; }
 
 signals:
