@@ -102,12 +102,12 @@ int main(int argc, char** argv) {
             clickNode(window, QStringLiteral("Записная книжка"));
             return &window;
         });
-    if (window.ListView3->topLevelItemCount() != kEntries) std::fprintf(stderr, "wrong number of rows\n");
+    if (window.ListView3->model()->rowCount() != kEntries) std::fprintf(stderr, "wrong number of rows\n");
 
     const Figures sort = timeRounds(
         rounds, [&] { window.ListView3ColumnClick(0); },
         [&]() -> QWidget* {
-            QHeaderView* header = window.ListView3->header();
+            QHeaderView* header = window.ListView3->horizontalHeader();
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
             return window.ListView3;

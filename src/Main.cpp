@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
 #include <QTreeWidgetItem>
@@ -67,11 +66,14 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     onPageShow(tsAddressBook, &TFrmMain::tsAddressBookShow);
     on(sbAddNumber, &QToolButton::clicked, &TFrmMain::sbAddNumberClick);
     on(sbEditNumber, &QToolButton::clicked, &TFrmMain::sbEditNumberClick);
-    on(ListView3, &QTreeWidget::itemDoubleClicked, &TFrmMain::sbEditNumberClick);
+    on(ListView3, &QAbstractItemView::doubleClicked, &TFrmMain::sbEditNumberClick);
     on(sbCancelEdit, &QToolButton::clicked, &TFrmMain::sbCancelEditClick);
     on(cbOperator, &QComboBox::activated, &TFrmMain::cbOperatorChange);
-    on(ListView3->selectionModel(), &QItemSelectionModel::selectionChanged, &TFrmMain::ListView3SelectionChanged);
-    on(ListView3->header(), &QHeaderView::sectionClicked, &TFrmMain::ListView3ColumnClick);
+    // Each row's handlers run on their own: a row whose entry cannot be read still gets
+    // its buttons, so that it can be deleted.
+    on(ListView3, &TReportListView::Change, &TFrmMain::ListView3Change);
+    on(ListView3, &TReportListView::SelectItem, &TFrmMain::ListView3SelectItem);
+    on(ListView3, &TReportListView::ColumnClick, &TFrmMain::ListView3ColumnClick);
     SetUpRecipientPicker();
     on(RxSpeedButton1, &QToolButton::clicked, &TFrmMain::RxSpeedButton1Click);
     on(pmNumbers, &QMenu::aboutToShow, &TFrmMain::pmNumbersPopup);

@@ -29,10 +29,10 @@
 
 #include "composer/SignatureFile.h"
 #include "dispatch/HttpClient.h"
+#include "dispatch/ProductSettings.h"
 #include "platform/ActionList.h"
 #include "platform/EventGuard.h"
 #include "platform/PlatformServices.h"
-#include "dispatch/ProductSettings.h"
 #include "widgets/ImageList.h"
 #include "window/SubsystemForms.h"
 
@@ -52,6 +52,7 @@
 #include <functional>
 #include <type_traits>
 
+class AddressBookListModel;
 class QAction;
 class QItemSelection;
 class QMenu;
@@ -148,6 +149,8 @@ public:
     QAction* aABDeleteNumber;
     QAction* aHelpPhoneFormat;
     QMenu* pmNumbers;
+    // The rows of ListView3.
+    AddressBookListModel* AddressBookList;
 
     void SetUpAddressBook();
     void tsAddressBookShow();
@@ -163,13 +166,10 @@ public:
     void aABApplyExecute();
     void aABDeleteNumberExecute();
     void aHelpPhoneFormatExecute();
-    // Runs ListView3Change and then ListView3SelectItem for every row that lost the
-    // selection, then for every row that gained it.
-    void ListView3SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    void ListView3Change(QTreeWidgetItem* Item);
-    void ListView3SelectItem(QTreeWidgetItem* Item, bool Selected);
+    void ListView3Change(const QModelIndex& Item);
+    void ListView3SelectItem(const QModelIndex& Item, bool Selected);
     void ListView3ColumnClick(int Column);
-    int ListView3Compare(const QTreeWidgetItem* Item1, const QTreeWidgetItem* Item2) const;
+    int ListView3Compare(const QModelIndex& Item1, const QModelIndex& Item2) const;
     void SetUpRecipientPicker();
     void RxSpeedButton1Click();
     void pmNumbersPopup();

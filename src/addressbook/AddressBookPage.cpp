@@ -1,9 +1,9 @@
 // The address book page: the list of entries, the editor panel and their handlers.
 
 #include "Main.h"
+#include "addressbook/AddressBookListModel.h"
 #include "addressbook/AddressBookStore.h"
 #include "addressbook/NumberRules.h"
-#include "widgets/ReportList.h"
 #include "addressbook/SortKeyCompare.h"
 #include "addressbook/UnitConsts.h"
 
@@ -21,17 +21,6 @@ constexpr int kNumberFormatsPicture = 45;
 
 // The help topic on telephone number formats.
 constexpr int kNumberFormatsTopic = 1010;
-
-// A row of ListView3: the window's ListView3Compare orders the rows.
-class AddressBookItem : public QTreeWidgetItem {
-public:
-    AddressBookItem(const TFrmMain& window, const QStringList& texts) : QTreeWidgetItem(texts), window_(window) {}
-
-    bool operator<(const QTreeWidgetItem& other) const override { return window_.ListView3Compare(this, &other) < 0; }
-
-private:
-    const TFrmMain& window_;
-};
 
 }  // namespace
 
@@ -65,7 +54,12 @@ void TFrmMain::SetUpAddressBook() {
     cbCity->addItems(InitialCityList());
     cbCity->setCurrentIndex(-1);
 
-    SetUpReportList(ListView3, {90, 90, 68, 80});
+    AddressBookList = new AddressBookListModel(this);
+    ListView3->setModel(AddressBookList);
+    ListView3->SetColumnClick(true);
+    ListView3->SetHideSelection(false);
+    const int columnWidths[] = {90, 90, 68, 80};
+    for (int column = 0; column < 4; ++column) ListView3->setColumnWidth(column, columnWidths[column]);
 }
 
 void TFrmMain::tsAddressBookShow() {
@@ -74,27 +68,18 @@ void TFrmMain::tsAddressBookShow() {
 }
 
 int TFrmMain::LoadAddressBookList() {
-    {
-        // Emptying the list is no change of a row the handlers should hear of.
-        const QSignalBlocker noChange(ListView3->selectionModel());
-        ListView3->clear();
-    }
+    // Emptying the list is no change of a row the handlers hear of: a new model
+    // clears the selection without reporting it.
+    AddressBookList->setRows({});
     QList<AddressBookRow> rows;
-    const auto showRows = [&] {
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rows.size());
-        for (const AddressBookRow& row : rows)
-            items.append(new AddressBookItem(*this, {row.name, row.phone, row.operatorName, row.regionName}));
-        ListView3->addTopLevelItems(items);
-    };
     int count = 0;
     try {
         count = ::LoadAddressBookList(rows);
     } catch (...) {
-        showRows();  // the entries before the one that failed, and its name
+        AddressBookList->setRows(std::move(rows));  // the entries before the one that failed, and its name
         throw;
     }
-    showRows();
+    AddressBookList->setRows(std::move(rows));
     aABDeleteNumber->setEnabled(false);
     sbEditNumber->setEnabled(false);
     StatusBar->setPanelText(1, QString());
@@ -138,9 +123,9 @@ void TFrmMain::sbAddNumberClick() {
 }
 
 void TFrmMain::sbEditNumberClick() {
-    const QList<QTreeWidgetItem*> selected = ListView3->selectedItems();
+    const QModelIndexList selected = ListView3->selectionModel()->selectedRows();
     if (selected.isEmpty()) return;
-    const QString name = selected.first()->text(0);
+    const QString name = selected.first().data().toString();
     AddMode = false;
     EditedEntryName = name;
     Panel6->show();
@@ -179,9 +164,9 @@ void TFrmMain::aABApplyExecute() {
 }
 
 void TFrmMain::aABDeleteNumberExecute() {
-    const QList<QTreeWidgetItem*> selected = ListView3->selectedItems();
+    const QModelIndexList selected = ListView3->selectionModel()->selectedRows();
     if (selected.isEmpty()) return;
-    const QString name = selected.first()->text(0);
+    const QString name = selected.first().data().toString();
     if (Services.dialogs.MessageDlg(QStringLiteral("Вы действительно хотите \r\nудалить эту запись?"),
                                     MsgDlgType::Warning, MsgDlgBtn::Yes | MsgDlgBtn::No, 0) != ModalResult::Yes)
         return;
@@ -191,23 +176,8 @@ void TFrmMain::aABDeleteNumberExecute() {
 
 void TFrmMain::aHelpPhoneFormatExecute() { Services.help.ShowTopic(kNumberFormatsTopic); }
 
-void TFrmMain::ListView3SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-    // Each row's handlers run on their own: a row whose entry cannot be read still
-    // gets its buttons, so that it can be deleted.
-    const auto notify = [this](const QItemSelection& rows, bool isSelected) {
-        for (const QModelIndex& index : rows.indexes()) {
-            if (index.column() != 0) continue;
-            QTreeWidgetItem* item = ListView3->topLevelItem(index.row());
-            Guard([&] { ListView3Change(item); });
-            Guard([&] { ListView3SelectItem(item, isSelected); });
-        }
-    };
-    notify(deselected, false);
-    notify(selected, true);
-}
-
-void TFrmMain::ListView3Change(QTreeWidgetItem* Item) {
-    const QString name = Item->text(0);
+void TFrmMain::ListView3Change(const QModelIndex& Item) {
+    const QString name = Item.data().toString();
     if (!Panel6->isHidden()) {
         AddMode = false;
         EditedEntryName = name;
@@ -218,17 +188,19 @@ void TFrmMain::ListView3Change(QTreeWidgetItem* Item) {
     StatusBar->setPanelText(1, description);
 }
 
-void TFrmMain::ListView3SelectItem(QTreeWidgetItem*, bool Selected) {
+void TFrmMain::ListView3SelectItem(const QModelIndex&, bool Selected) {
     sbEditNumber->setEnabled(Selected);
     aABDeleteNumber->setEnabled(Selected);
 }
 
 void TFrmMain::ListView3ColumnClick(int Column) {
     SortColumn = Column;
-    ListView3->sortItems(SortColumn, Qt::AscendingOrder);
+    AddressBookList->sortRows(
+        [this](const QModelIndex& Item1, const QModelIndex& Item2) { return ListView3Compare(Item1, Item2); });
 }
 
-int TFrmMain::ListView3Compare(const QTreeWidgetItem* Item1, const QTreeWidgetItem* Item2) const {
+int TFrmMain::ListView3Compare(const QModelIndex& Item1, const QModelIndex& Item2) const {
     // Column 0 is the caption, the others the sub-items phone, operator and region.
-    return CompareSortKeys(Item1->text(SortColumn), Item2->text(SortColumn));
+    const auto key = [this](const QModelIndex& item) { return item.siblingAtColumn(SortColumn).data().toString(); };
+    return CompareSortKeys(key(Item1), key(Item2));
 }

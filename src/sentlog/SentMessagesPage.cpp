@@ -24,6 +24,7 @@ void TFrmMain::SetUpSentMessagesPage() {
     const int columnWidths[] = {70, 100, 141};
     for (int column = 0; column < 3; ++column) ListView1->setColumnWidth(column, columnWidths[column]);
     Splitter1->setSizes({150, Splitter1->height() - Splitter1->handleWidth() - 150});
+    ListView1->SetHotTrack(true);
     paintOnTooltipColour(ListView1);
     paintOnTooltipColour(Memo1);
 }

@@ -21,20 +21,40 @@ TReportListView::TReportListView(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TReportListView::ColumnClick);
     fitRowHeight();
 
-    viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::PointingHandCursor);
     hover_.setSingleShot(true);
     hover_.setInterval(kHoverTime);
     hover_.callOnTimeout(this, &TReportListView::hoverTimeout);
 }
 
+void TReportListView::SetColumnClick(bool clickable) { horizontalHeader()->setSectionsClickable(clickable); }
+
+void TReportListView::SetHotTrack(bool hotTrack) {
+    hotTrack_ = hotTrack;
+    viewport()->setMouseTracking(hotTrack);
+    if (!hotTrack) hover_.stop();
+}
+
+void TReportListView::SetHideSelection(bool hide) {
+    QPalette colours = palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role,
+                         QApplication::palette(this).color(hide ? QPalette::Inactive : QPalette::Active, role));
+    setPalette(colours);
+}
+
 void TReportListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTableView::selectionChanged(selected, deselected);
     for (const QItemSelection* rows : {&deselected, &selected})
         for (const QItemSelectionRange& range : *rows)
-            for (int row = range.top(); row <= range.bottom(); ++row) emit Change(model()->index(row, 0));
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                const QModelIndex item = model()->index(row, 0);
+                emit Change(item);
+                emit SelectItem(item, rows == &selected);
+            }
 }
 
 // Home and End go to the first and the last row, as in the system's list.
@@ -45,6 +65,7 @@ QModelIndex TReportListView::moveCursor(CursorAction action, Qt::KeyboardModifie
 
 void TReportListView::mouseMoveEvent(QMouseEvent* event) {
     QTableView::mouseMoveEvent(event);
+    if (!hotTrack_) return;
     hoverPosition_ = event->position().toPoint();
     hover_.start();
 }

@@ -6,9 +6,13 @@
 #include <QTimer>
 
 // A list view in report mode as the system draws one: column headers, grid lines,
-// whole rows selected one at a time, no editing, no sorting, rows of one height, and
-// hot tracking: the row under a pointer that rests on it becomes the selected row,
-// and the pointer is a hand over the rows.
+// whole rows selected one at a time, no editing, no sorting of its own, rows of one
+// height, Home and End to the first and the last row, and the pointer a hand over
+// the rows. Three options of the system's list, all off at first:
+// - ColumnClick: the headers can be clicked, and a click is reported by ColumnClick;
+// - HotTrack: the row under a pointer that rests on it becomes the selected row;
+// - the selected row keeping its colours when the list loses the focus (the system's
+//   HideSelection off).
 class TReportListView : public QTableView {
     Q_OBJECT
 
@@ -18,10 +22,17 @@ public:
 
     explicit TReportListView(QWidget* parent = nullptr);
 
+    void SetColumnClick(bool clickable);
+    void SetHotTrack(bool hotTrack);
+    void SetHideSelection(bool hide);
+
 signals:
-    // A row gained or lost the selection (those that lost it are reported first): the
-    // list's change event, for a click, a key or hot tracking alike.
+    // The list's change event, for a click, a key or hot tracking alike: for every row
+    // that lost the selection and then every row that gained it, Change and then
+    // SelectItem with the row's new state.
     void Change(const QModelIndex& item);
+    void SelectItem(const QModelIndex& item, bool selected);
+    void ColumnClick(int column);
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -34,6 +45,7 @@ private:
     void hoverTimeout();
     void fitRowHeight();
 
+    bool hotTrack_ = false;
     QTimer hover_;
     QPoint hoverPosition_;
 };

@@ -63,9 +63,9 @@ TEST_F(AddressBookPageTest, ControlsStandWhereTheFormPutsThem) {
     const QStringList headers = {QStringLiteral("Имя"), QStringLiteral("Телефон"), QStringLiteral("Оператор"),
                                  QStringLiteral("Город")};
     const int widths[] = {90, 90, 68, 80};
-    ASSERT_EQ(w.ListView3->columnCount(), 4);
+    ASSERT_EQ(w.ListView3->model()->columnCount(), 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(w.ListView3->headerItem()->text(i), headers[i]);
+        EXPECT_EQ(w.ListView3->model()->headerData(i, Qt::Horizontal).toString(), headers[i]);
         EXPECT_EQ(w.ListView3->columnWidth(i), widths[i]) << i;
     }
     EXPECT_EQ(w.ListView3->selectionMode(), QAbstractItemView::SingleSelection);
@@ -127,7 +127,7 @@ TEST_F(AddressBookPageTest, OnlyShowingThePageRefillsIt) {
     select(QStringLiteral("Записная книжка"));
     EXPECT_EQ(panelTexts(), (QStringList{QString(), QString()}));
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Анна")});
-    EXPECT_EQ(w.ListView3->selectedItems().size(), 1);
+    EXPECT_EQ(w.ListView3->selectionModel()->selectedRows().size(), 1);
 
     select(QStringLiteral("Отправленные"));
     select(QStringLiteral("Друзья"));

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -47,40 +48,42 @@ protected:
 
     // The list's rows, each as its four cells joined by "|".
     QStringList rows() const {
+        const QAbstractItemModel& list = *window->ListView3->model();
         QStringList texts;
-        for (int i = 0; i < window->ListView3->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = window->ListView3->topLevelItem(i);
-            texts.append(
-                QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join(QLatin1Char('|')));
+        for (int row = 0; row < list.rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < 4; ++column) cells.append(list.index(row, column).data().toString());
+            texts.append(cells.join(QLatin1Char('|')));
         }
         return texts;
     }
 
     // One column of the list, top to bottom.
     QStringList column(int index) const {
+        const QAbstractItemModel& list = *window->ListView3->model();
         QStringList texts;
-        for (int i = 0; i < window->ListView3->topLevelItemCount(); ++i)
-            texts.append(window->ListView3->topLevelItem(i)->text(index));
+        for (int row = 0; row < list.rowCount(); ++row) texts.append(list.index(row, index).data().toString());
         return texts;
     }
 
-    QTreeWidgetItem* row(const QString& name) const {
-        const auto found = window->ListView3->findItems(name, Qt::MatchExactly);
-        return found.isEmpty() ? nullptr : found.first();
+    // The row of the entry with this name; invalid if none.
+    QModelIndex row(const QString& name) const {
+        const QAbstractItemModel& list = *window->ListView3->model();
+        return list.match(list.index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly).value(0);
     }
 
     void clickRow(const QString& name, bool twice = false) {
-        QTreeWidgetItem* item = row(name);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        window->ListView3->scrollToItem(item);
-        const QPoint at = window->ListView3->visualItemRect(item).center();
+        const QModelIndex item = row(name);
+        ASSERT_TRUE(item.isValid()) << name.toStdString();
+        window->ListView3->scrollTo(item);
+        const QPoint at = window->ListView3->visualRect(item).center();
         QTest::mouseClick(window->ListView3->viewport(), Qt::LeftButton, {}, at);
         if (twice) QTest::mouseDClick(window->ListView3->viewport(), Qt::LeftButton, {}, at);
         idle();
     }
 
     void clickHeader(int column) {
-        QHeaderView* header = window->ListView3->header();
+        QHeaderView* header = window->ListView3->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
