@@ -8,6 +8,7 @@
 #include "platform/StrToInt.h"
 #include "platform/ZelvanoError.h"
 #include "settings/UnitOptions.h"
+#include "window/AboutPage.h"
 #include "window/TTNIndex.h"
 #include "window/UnitSetStatusBar.h"
 
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTreeWidgetItem>
+#include <QVBoxLayout>
 
 TFrmMain* FrmMain = nullptr;
 
@@ -26,6 +28,14 @@ const QString kGroupsKey = kSettingsKey + QStringLiteral("\\Groups");
 
 constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+// A page fills its host, a page of pcMain or a tab, from the moment it is built.
+void FillHost(QWidget* host, QWidget* page) {
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    page->show();
+}
 
 }  // namespace
 
@@ -44,21 +54,12 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     RestrictTextFieldsToCp1251(this);
     SetUpWindow();
     SetUpActions();
+    aboutPage_ = new AboutPage(pageContext(), tsAbout);
+    FillHost(tsAbout, aboutPage_);
     // Every handler is connected here, before FormCreate: creation already runs some of
     // them (setting the option boxes runs their click handlers). One block per subsystem.
     // -- main window
     on(TreeView, &QTreeWidget::itemSelectionChanged, &TFrmMain::TreeViewChange);
-    on(Label30, &ClickLabel::clicked, &TFrmMain::Label30Click);
-    on(Label31, &ClickLabel::clicked, &TFrmMain::Label31Click);
-    on(Label32, &ClickLabel::clicked, &TFrmMain::Label32Click);
-    on(Label33, &ClickLabel::clicked, &TFrmMain::Label33Click);
-    on(Label34, &ClickLabel::clicked, &TFrmMain::Label34Click);
-    on(lblProgHint, &ClickLabel::clicked, &TFrmMain::lblProgHintClick);
-    on(SpeedButton6, &QToolButton::clicked, &TFrmMain::SpeedButton6Click);
-    on(Label6, &ClickLabel::clicked, &TFrmMain::aSendLetterExecute);
-    on(Image1, &ClickLabel::clicked, &TFrmMain::aVisitHomeSiteExecute);
-    on(Label3, &ClickLabel::clicked, &TFrmMain::aVisitHomeSiteExecute);
-    on(SpeedButton5, &QToolButton::clicked, &TFrmMain::SpeedButton5Click);
     // -- gateway dispatch
     SetUpSendAction();
     // -- address book
@@ -131,8 +132,6 @@ void TFrmMain::SetUpWindow() {
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     TreeView->setPalette(palette);
-
-    SetUpAboutPage();
 }
 
 void TFrmMain::SetUpActions() {
@@ -142,17 +141,15 @@ void TFrmMain::SetUpActions() {
     aClose = ActionList.Add(QStringLiteral("aClose"), {.caption = QStringLiteral("Закрыть"),
                                                        .shortcut = QKeySequence(Qt::Key_F10),
                                                        .execute = [this] { aCloseExecute(); }});
-    // The links to the makers, on no button: the about page's labels run them.
-    aSendLetter = ActionList.Add(QStringLiteral("aSendLetter"), {.caption = QStringLiteral("Поругать разработчиков"),
-                                                                 .hint = QStringLiteral("Поругать разработчиков"),
-                                                                 .icon = ImageList.icon(2),
-                                                                 .execute = [this] { aSendLetterExecute(); }});
-    aVisitHomeSite =
-        ActionList.Add(QStringLiteral("aVisitHomeSite"), {.caption = QStringLiteral("Домашняя страница продукта"),
-                                                          .hint = QStringLiteral("Домашняя страница продукта"),
-                                                          .icon = ImageList.icon(3),
-                                                          .execute = [this] { aVisitHomeSiteExecute(); }});
-    for (QAction* action : {aSendLetter, aVisitHomeSite}) action->setProperty("Category", QStringLiteral("Info"));
+}
+
+PageContext TFrmMain::pageContext() {
+    return {.services = Services,
+            .guard = Guard,
+            .actions = ActionList,
+            .pictures = ImageList,
+            .statusBar = *StatusBar,
+            .installDir = InstallDir};
 }
 
 // Creation reads, in this order: the version label of the about page; the install
@@ -161,14 +158,14 @@ void TFrmMain::SetUpActions() {
 // contact links show the built-in addresses at once and those of the product file as
 // soon as it is read.
 void TFrmMain::FormCreate() {
-    lblVersion->setText(QStringLiteral("Версия 1.3.7 b"));
-    ShowContactLinks();
+    aboutPage_->setVersionText(QStringLiteral("Версия 1.3.7 b"));
+    aboutPage_->showContactLinks(Product);
     {
         Registry reg(RootKey::CurrentUser);
         reg.openKey(kSettingsKey, true);  // when it cannot be opened, every value reads as absent
         InstallDir = reg.readString(kInstallDirValue);
         LoadProductSettings();
-        ShowContactLinks();
+        aboutPage_->showContactLinks(Product);
         ApplyStoredProxy(reg, IdHTTP1);
     }
     LoadOptions();

@@ -34,9 +34,9 @@
 #include "platform/EventGuard.h"
 #include "platform/PlatformServices.h"
 #include "widgets/ImageList.h"
+#include "window/PageContext.h"
 #include "window/SubsystemForms.h"
 
-#include "ui_AboutPage.h"
 #include "ui_AddressBookPage.h"
 #include "ui_Main.h"
 #include "ui_NewMessagePage.h"
@@ -52,6 +52,7 @@
 #include <functional>
 #include <type_traits>
 
+class AboutPage;
 class AddressBookListModel;
 class QAction;
 class QItemSelection;
@@ -67,7 +68,6 @@ using TFrmMainForms =
                    Form<Ui::OptionsPage, &Ui::TFrmMain::tsOptions>,           // settings: options
                    Form<Ui::SignaturesTab, &Ui::OptionsPage::tsSignature>,    // message composer: signatures
                    Form<Ui::AddressBookPage, &Ui::TFrmMain::tsAddressBook>,   // address book
-                   Form<Ui::AboutPage, &Ui::TFrmMain::tsAbout>,               // main window: about, help, contacts
                    Form<Ui::SentMessagesPage, &Ui::TFrmMain::tsSentMsgs>,     // sent log
                    EndOfForms>;
 
@@ -95,6 +95,7 @@ public:
     // The install directory, read at start; file paths append a tail such as
     // "\Data\Sent.log" to it (see NativePath).
     QString InstallDir;
+    const QString& installDir() const { return InstallDir; }
     // The product's gateway hosts, developers' number, contact address and home page:
     // the built-in ones, replaced by those of the install directory's product file
     // when FormCreate has read it.
@@ -109,23 +110,6 @@ public:
     void TreeViewChange();
     void HelpContentsExecute();
     void aCloseExecute();
-
-    // The about page, the help links and the links to the makers (window/AboutPage.cpp).
-    QAction* aSendLetter;
-    QAction* aVisitHomeSite;
-
-    void SetUpAboutPage();
-    void ShowContactLinks();
-    void Label30Click();
-    void Label31Click();
-    void Label32Click();
-    void Label33Click();
-    void Label34Click();
-    void lblProgHintClick();
-    void SpeedButton6Click();
-    void aSendLetterExecute();
-    void aVisitHomeSiteExecute();
-    void SpeedButton5Click();
 
     // ---- Gateway dispatch: the send action, dial-up hang-up ----
     // The one HTTP client; its proxy is the one the options put in force, and its
@@ -254,10 +238,13 @@ private:
             return handler;
     }
 
+    // What the pages are lent; see PageContext.
+    PageContext pageContext();
     void SetUpWindow();
     void SetUpActions();
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex);
 
+    AboutPage* aboutPage_;
     bool formShown_ = false;
 };
 

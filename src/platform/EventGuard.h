@@ -2,11 +2,13 @@
 
 #include "platform/Dialogs.h"
 
+#include <QObject>
 #include <QString>
 
 #include <concepts>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 // The window-wide error box and the guard every event handler runs under: a failure
@@ -52,4 +54,37 @@ struct GuardedSlot {
     void operator()(Args&&... args) {
         guard([&] { std::invoke(handler, std::forward<Args>(args)...); });
     }
+};
+
+// Connects signals to handlers of one receiver, a page or the window, each handler run
+// under the guard. The receiver connects its controls in its constructor:
+//   const GuardedHandlers on(this, guard);
+//   on(ui_->sbAddNumber, &QToolButton::clicked, &AddressBookPage::sbAddNumberClick);
+// A handler is a member function of the receiver or a callable, and takes the leading
+// signal arguments it wants. A connection ends with the receiver.
+template <typename Receiver>
+class GuardedHandlers {
+public:
+    GuardedHandlers(Receiver* receiver, EventGuard guard) : receiver_(receiver), guard_(guard) {}
+
+    template <typename Sender, typename Signal, typename Handler>
+    QMetaObject::Connection operator()(const Sender* sender, Signal signal, Handler handler) const {
+        auto slot = bound(std::move(handler));
+        return QObject::connect(sender, signal, receiver_, GuardedSlot<decltype(slot)>{guard_, std::move(slot)});
+    }
+
+private:
+    template <typename Handler>
+    auto bound(Handler handler) const {
+        if constexpr (std::is_member_function_pointer_v<Handler>)
+            return [ receiver = receiver_, handler ]<typename... Args>(
+                Args && ... args) requires std::invocable<Handler, Receiver*, Args...> {
+                std::invoke(handler, receiver, std::forward<Args>(args)...);
+            };
+        else
+            return handler;
+    }
+
+    Receiver* receiver_;
+    EventGuard guard_;
 };

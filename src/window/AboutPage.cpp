@@ -1,10 +1,12 @@
-// The about page with its four tabs, the help links, and the links to the makers:
-// the feedback letter, the home page and the sign-up letter.
+#include "window/AboutPage.h"
 
-#include "Main.h"
+#include "dispatch/ProductSettings.h"
+#include "platform/Cp1251Fields.h"
 #include "platform/Fonts.h"
+#include "ui_AboutPage.h"
 #include "window/ContactLetters.h"
 
+#include <QAction>
 #include <QProxyStyle>
 #include <QTabBar>
 
@@ -61,53 +63,87 @@ void placeLink(QLabel* label, QPoint designed) {
 
 }  // namespace
 
-void TFrmMain::SetUpAboutPage() {
-    PageControl1->tabBar()->setStyle(new NarrowTabs(PageControl1->tabBar()));
-    for (QWidget* area : {HelpLinksBox->viewport(), HelpLinksList})
+AboutPage::AboutPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::AboutPage>()), services_(context.services) {
+    ui_->setupUi(this);
+    RestrictTextFieldsToCp1251(this);
+    ui_->PageControl1->tabBar()->setStyle(new NarrowTabs(ui_->PageControl1->tabBar()));
+    for (QWidget* area : {ui_->HelpLinksBox->viewport(), ui_->HelpLinksList})
         area->setAutoFillBackground(false);  // the tab's own background, as on the other tabs
-    lblProgHint->setFont(verdana(12));
-    setTextColor(lblProgHint, Qt::black);
-    Label4->setFont(arial(11));
-    setTextColor(Label4, Qt::red);
-    lblVersion->setFont(msSansSerif(13));
-    for (QLabel* link : {Label3, Label6}) {
+    ui_->lblProgHint->setFont(verdana(12));
+    setTextColor(ui_->lblProgHint, Qt::black);
+    ui_->Label4->setFont(arial(11));
+    setTextColor(ui_->Label4, Qt::red);
+    ui_->lblVersion->setFont(msSansSerif(13));
+    for (QLabel* link : {ui_->Label3, ui_->Label6}) {
         link->setFont(underlined(verdana(13)));
         setTextColor(link, Qt::blue);
     }
-    setTextColor(Label25, Qt::red);
-    for (QLabel* link : {Label30, Label31, Label32, Label33, Label34}) {
+    setTextColor(ui_->Label25, Qt::red);
+    for (QLabel* link : {ui_->Label30, ui_->Label31, ui_->Label32, ui_->Label33, ui_->Label34}) {
         setTextColor(link, Qt::blue);
         link->adjustSize();
     }
+
+    // The links to the makers are actions on no button: the page's labels run them.
+    aSendLetter =
+        context.actions.Add(QStringLiteral("aSendLetter"), {.caption = QStringLiteral("Поругать разработчиков"),
+                                                            .hint = QStringLiteral("Поругать разработчиков"),
+                                                            .icon = context.pictures.icon(2),
+                                                            .execute = [this] { aSendLetterExecute(); }});
+    aVisitHomeSite =
+        context.actions.Add(QStringLiteral("aVisitHomeSite"), {.caption = QStringLiteral("Домашняя страница продукта"),
+                                                               .hint = QStringLiteral("Домашняя страница продукта"),
+                                                               .icon = context.pictures.icon(3),
+                                                               .execute = [this] { aVisitHomeSiteExecute(); }});
+    for (QAction* action : {aSendLetter, aVisitHomeSite}) action->setProperty("Category", QStringLiteral("Info"));
+
+    const GuardedHandlers on(this, context.guard);
+    on(ui_->Label30, &ClickLabel::clicked, &AboutPage::Label30Click);
+    on(ui_->Label31, &ClickLabel::clicked, &AboutPage::Label31Click);
+    on(ui_->Label32, &ClickLabel::clicked, &AboutPage::Label32Click);
+    on(ui_->Label33, &ClickLabel::clicked, &AboutPage::Label33Click);
+    on(ui_->Label34, &ClickLabel::clicked, &AboutPage::Label34Click);
+    on(ui_->lblProgHint, &ClickLabel::clicked, &AboutPage::lblProgHintClick);
+    on(ui_->SpeedButton6, &QToolButton::clicked, &AboutPage::SpeedButton6Click);
+    on(ui_->Label6, &ClickLabel::clicked, &AboutPage::aSendLetterExecute);
+    on(ui_->Image1, &ClickLabel::clicked, &AboutPage::aVisitHomeSiteExecute);
+    on(ui_->Label3, &ClickLabel::clicked, &AboutPage::aVisitHomeSiteExecute);
+    on(ui_->SpeedButton5, &QToolButton::clicked, &AboutPage::SpeedButton5Click);
 }
 
-// The contact address and the home page are the product's (see Product).
-void TFrmMain::ShowContactLinks() {
-    Label3->setText(Product.HomePage);
-    Label6->setText(Product.ContactEmail);
-    placeLink(Label3, {164, 152});  // their places on the form
-    placeLink(Label6, {196, 172});
+AboutPage::~AboutPage() = default;
+
+void AboutPage::setVersionText(const QString& text) { ui_->lblVersion->setText(text); }
+
+void AboutPage::showContactLinks(const ProductSettings& product) {
+    contactEmail_ = product.ContactEmail;
+    homePage_ = product.HomePage;
+    ui_->Label3->setText(homePage_);
+    ui_->Label6->setText(contactEmail_);
+    placeLink(ui_->Label3, {164, 152});  // their places on the form
+    placeLink(ui_->Label6, {196, 172});
 }
 
-void TFrmMain::Label30Click() { Services.help.ShowTopic(10); }
-void TFrmMain::Label31Click() { Services.help.ShowTopic(20); }
-void TFrmMain::Label32Click() { Services.help.ShowTopic(1000); }
-void TFrmMain::Label33Click() { Services.help.ShowTopic(1010); }
-void TFrmMain::Label34Click() { Services.help.ShowTopic(1020); }
-void TFrmMain::lblProgHintClick() { Services.help.ShowTopic(1000); }
-void TFrmMain::SpeedButton6Click() { Services.help.ShowTopic(1020); }
+void AboutPage::Label30Click() { services_.help.ShowTopic(10); }
+void AboutPage::Label31Click() { services_.help.ShowTopic(20); }
+void AboutPage::Label32Click() { services_.help.ShowTopic(1000); }
+void AboutPage::Label33Click() { services_.help.ShowTopic(1010); }
+void AboutPage::Label34Click() { services_.help.ShowTopic(1020); }
+void AboutPage::lblProgHintClick() { services_.help.ShowTopic(1000); }
+void AboutPage::SpeedButton6Click() { services_.help.ShowTopic(1020); }
 
-void TFrmMain::aSendLetterExecute() { Services.shell.Open(FeedbackLetter(Product.ContactEmail)); }
+void AboutPage::aSendLetterExecute() { services_.shell.Open(FeedbackLetter(contactEmail_)); }
 
-void TFrmMain::aVisitHomeSiteExecute() { Services.shell.Open(Product.HomePage); }
+void AboutPage::aVisitHomeSiteExecute() { services_.shell.Open(homePage_); }
 
-void TFrmMain::SpeedButton5Click() {
-    const SignUpFields fields{.name = eRegName->text(),
-                              .country = cbRegCountry->currentText(),
-                              .city = eRegCity->text(),
-                              .email = eRegEmail->text(),
-                              .url = eRegUrl->text(),
-                              .note = mRegDescr->Text(),
-                              .getNews = cbRegGetNews->isChecked()};
-    Services.shell.Open(SignUpLetter(Product.ContactEmail, fields));
+void AboutPage::SpeedButton5Click() {
+    const SignUpFields fields{.name = ui_->eRegName->text(),
+                              .country = ui_->cbRegCountry->currentText(),
+                              .city = ui_->eRegCity->text(),
+                              .email = ui_->eRegEmail->text(),
+                              .url = ui_->eRegUrl->text(),
+                              .note = ui_->mRegDescr->Text(),
+                              .getNews = ui_->cbRegGetNews->isChecked()};
+    services_.shell.Open(SignUpLetter(contactEmail_, fields));
 }

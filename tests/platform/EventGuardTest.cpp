@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 TEST(ErrorBoxText, AppendsAFullStopAfterACharacterAboveItInWindows1251) {
@@ -55,4 +57,35 @@ TEST(GuardedSlot, TakesTheLeadingSignalArgumentsItWantsAndCatches) {
     EXPECT_EQ(names, QStringList{QStringLiteral("Настройки")});
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Failed to set data for 'x'")});
+}
+
+namespace {
+
+// A receiver whose handlers record what they were given.
+class Receiver : public QObject {
+public:
+    void nameChanged(const QString& name) { names.append(name); }
+    void failing() { throw ZelvanoError(QStringLiteral("Cannot open file x")); }
+    QStringList names;
+};
+
+}  // namespace
+
+// A member function runs on the receiver with the arguments it takes; a failure goes
+// to the error box and the next handler still runs; the connection ends with the
+// receiver.
+TEST(GuardedHandlers, RunMemberFunctionsOfTheReceiverUnderTheGuard) {
+    ScriptedDialogs dialogs;
+    QObject sender;
+    auto receiver = std::make_unique<Receiver>();
+    const GuardedHandlers on(receiver.get(), EventGuard(dialogs));
+    on(&sender, &QObject::objectNameChanged, &Receiver::failing);
+    on(&sender, &QObject::objectNameChanged, &Receiver::nameChanged);
+    sender.setObjectName(QStringLiteral("Записная книжка"));
+    EXPECT_EQ(receiver->names, QStringList{QStringLiteral("Записная книжка")});
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Cannot open file x.")});
+
+    receiver.reset();
+    sender.setObjectName(QStringLiteral("Настройки"));
+    EXPECT_EQ(dialogs.errors.size(), 1);
 }

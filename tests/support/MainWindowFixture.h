@@ -16,6 +16,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+
+// The object of this name and type under root: a control of the window or of one of
+// its pages, found as an accessibility tool finds it. A test that asks for one that
+// is not there fails at once.
+template <typename T = QWidget>
+T* ControlOf(const QObject& root, const QString& name) {
+    T* found = root.findChild<T*>(name);
+    if (!found)
+        throw std::runtime_error("no " + std::string(T::staticMetaObject.className()) + " " + name.toStdString());
+    return found;
+}
 
 // The program's window started as the program starts it, with temporary hives and
 // install directory and the platform doubles. A test may prepare the registry or the
@@ -30,6 +42,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         idle();
         return *window;
+    }
+
+    // The control of this name on the window or a page it has built.
+    template <typename T = QWidget>
+    T* control(const QString& name) const {
+        return ControlOf<T>(*window, name);
     }
 
     // Lets the event queue empty, so that the action updates run.

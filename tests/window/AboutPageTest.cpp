@@ -1,13 +1,20 @@
+#include "dispatch/ProductSettings.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
-#include "dispatch/ProductSettings.h"
 #include "support/MainWindowFixture.h"
 #include "support/TypeText.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Memo.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -25,12 +32,14 @@ protected:
         file.write(contents);
     }
 
+    QTabWidget* tabs() const { return control<QTabWidget>(QStringLiteral("PageControl1")); }
+
     // Brings the control's tab to the front and clicks the control, as a user does.
-    void click(QWidget* control) {
-        for (QWidget* w = control; w; w = w->parentWidget())
-            if (const int tab = window->PageControl1->indexOf(w); tab >= 0) window->PageControl1->setCurrentIndex(tab);
-        ASSERT_TRUE(control->isVisible()) << control->objectName().toStdString();
-        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    void click(QWidget* target) {
+        for (QWidget* w = target; w; w = w->parentWidget())
+            if (const int tab = tabs()->indexOf(w); tab >= 0) tabs()->setCurrentIndex(tab);
+        ASSERT_TRUE(target->isVisible()) << target->objectName().toStdString();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
         idle();
     }
 
@@ -40,36 +49,36 @@ protected:
 }  // namespace
 
 TEST_F(AboutPageTest, StartsWithItsTabsTheVersionAndTheBuiltInAddresses) {
-    TFrmMain& w = start();
-    QStringList tabs;
-    for (int i = 0; i < w.PageControl1->count(); ++i) tabs.append(w.PageControl1->tabText(i));
-    EXPECT_EQ(tabs, (QStringList{QStringLiteral("О программе"), QStringLiteral("Лицензия"),
-                                 QStringLiteral("Регистрация"), QStringLiteral("Помощь")}));
-    EXPECT_EQ(w.PageControl1->currentWidget(), w.tsAboutProgram);
-    EXPECT_EQ(w.lblVersion->text(), QStringLiteral("Версия 1.3.7 b"));
-    EXPECT_EQ(w.Label3->text(), ProductSettings::Defaults().HomePage);
-    EXPECT_EQ(w.Label6->text(), kBuiltInEmail);
+    start();
+    QStringList captions;
+    for (int i = 0; i < tabs()->count(); ++i) captions.append(tabs()->tabText(i));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("О программе"), QStringLiteral("Лицензия"),
+                                     QStringLiteral("Регистрация"), QStringLiteral("Помощь")}));
+    EXPECT_EQ(tabs()->currentWidget(), control("tsAboutProgram"));
+    EXPECT_EQ(control<QLabel>("lblVersion")->text(), QStringLiteral("Версия 1.3.7 b"));
+    EXPECT_EQ(control<ClickLabel>("Label3")->text(), ProductSettings::Defaults().HomePage);
+    EXPECT_EQ(control<ClickLabel>("Label6")->text(), kBuiltInEmail);
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
 
 // With the fonts the program finds, no tab or text of the page is cut off and no
 // control runs past the edge of what holds it.
 TEST_F(AboutPageTest, EveryTextOnEveryTabIsWhole) {
-    TFrmMain& w = start();
-    EXPECT_LE(w.PageControl1->tabBar()->sizeHint().width(), w.PageControl1->width());  // all four tabs in sight
-    for (int tab = 0; tab < w.PageControl1->count(); ++tab) {
-        w.PageControl1->setCurrentIndex(tab);
+    start();
+    EXPECT_LE(tabs()->tabBar()->sizeHint().width(), tabs()->width());  // all four tabs in sight
+    for (int tab = 0; tab < tabs()->count(); ++tab) {
+        tabs()->setCurrentIndex(tab);
         idle();
-        for (QWidget* control : w.PageControl1->widget(tab)->findChildren<QWidget*>()) {
-            if (!control->isVisible()) continue;
-            SCOPED_TRACE(control->objectName().toStdString());
-            EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
-            const auto* label = qobject_cast<QLabel*>(control);
+        for (QWidget* part : tabs()->widget(tab)->findChildren<QWidget*>()) {
+            if (!part->isVisible()) continue;
+            SCOPED_TRACE(part->objectName().toStdString());
+            EXPECT_TRUE(part->parentWidget()->rect().contains(part->geometry()));
+            const auto* label = qobject_cast<QLabel*>(part);
             if (label && label->wordWrap()) {
                 EXPECT_LE(label->heightForWidth(label->width()), label->height());
-            } else if (label || qobject_cast<QAbstractButton*>(control)) {
-                EXPECT_LE(control->sizeHint().width(), control->width());
-                EXPECT_LE(control->sizeHint().height(), control->height());
+            } else if (label || qobject_cast<QAbstractButton*>(part)) {
+                EXPECT_LE(part->sizeHint().width(), part->width());
+                EXPECT_LE(part->sizeHint().height(), part->height());
             }
         }
     }
@@ -77,18 +86,18 @@ TEST_F(AboutPageTest, EveryTextOnEveryTabIsWhole) {
 
 TEST_F(AboutPageTest, TheFeedbackAndHomePageLinksOpenTheProductsAddresses) {
     installProductFile("[Product]\r\nContactEmail=team@example.org\r\nHomePage=http://example.org/zelvano/\r\n");
-    TFrmMain& w = start();
-    EXPECT_EQ(w.Label6->text(), QStringLiteral("team@example.org"));
-    EXPECT_EQ(w.Label3->text(), QStringLiteral("http://example.org/zelvano/"));
+    start();
+    EXPECT_EQ(control<ClickLabel>("Label6")->text(), QStringLiteral("team@example.org"));
+    EXPECT_EQ(control<ClickLabel>("Label3")->text(), QStringLiteral("http://example.org/zelvano/"));
 
     const QString feedback =
         QStringLiteral("mailto:team@example.org?Subject=Zelvano (v 1.3.7 b): Bugs and Suggestions");
     const QString home = QStringLiteral("http://example.org/zelvano/");
-    click(w.Label6);
-    w.aSendLetter->trigger();
-    click(w.Image1);
-    click(w.Label3);
-    w.aVisitHomeSite->trigger();
+    click(control<ClickLabel>("Label6"));
+    control<QAction>("aSendLetter")->trigger();
+    click(control<ClickLabel>("Image1"));
+    click(control<ClickLabel>("Label3"));
+    control<QAction>("aVisitHomeSite")->trigger();
     EXPECT_EQ(opened(), (QStringList{feedback, feedback, home, home, home}));
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
@@ -99,19 +108,19 @@ TEST_F(AboutPageTest, ARefusedProductFileIsReportedAndTheBuiltInAddressesStay) {
     ASSERT_EQ(platform.dialogs.errors.size(), 1);
     EXPECT_TRUE(platform.dialogs.errors.first().contains(QStringLiteral("MtsSpbHost")))
         << platform.dialogs.errors.first().toStdString();
-    EXPECT_EQ(w.InstallDir, hives.installDir());
-    EXPECT_EQ(w.Label6->text(), kBuiltInEmail);
-    click(w.Label6);
+    EXPECT_EQ(w.installDir(), hives.installDir());
+    EXPECT_EQ(control<ClickLabel>("Label6")->text(), kBuiltInEmail);
+    click(control<ClickLabel>("Label6"));
     EXPECT_EQ(opened(), QStringList{QStringLiteral("mailto:") + kBuiltInEmail +
                                     QStringLiteral("?Subject=Zelvano (v 1.3.7 b): Bugs and Suggestions")});
 }
 
 // The empty fields add nothing in their places; only the URL field starts filled.
 TEST_F(AboutPageTest, TheSignUpLetterOfAnUntouchedFormWithoutNews) {
-    TFrmMain& w = start();
-    click(w.cbRegGetNews);
-    ASSERT_FALSE(w.cbRegGetNews->isChecked());
-    click(w.SpeedButton5);
+    start();
+    click(control<QCheckBox>("cbRegGetNews"));
+    ASSERT_FALSE(control<QCheckBox>("cbRegGetNews")->isChecked());
+    click(control<QToolButton>("SpeedButton5"));
     EXPECT_EQ(opened(), QStringList{QStringLiteral("mailto:") + kBuiltInEmail +
                                     QStringLiteral("?Subject=Zelvano (v 1.3.7 b): Registration"
                                                    "&body=Регистрация программы%0D%0A%0D%0AИмя:%20"
@@ -122,20 +131,21 @@ TEST_F(AboutPageTest, TheSignUpLetterOfAnUntouchedFormWithoutNews) {
 }
 
 TEST_F(AboutPageTest, TheSignUpLetterTakesTheFieldsAsTypedAndTheFormStaysFilled) {
-    TFrmMain& w = start();
-    TypeText(w.eRegName, QStringLiteral("Иван "));
-    TypeText(w.cbRegCountry->lineEdit(), QStringLiteral("Беларусь"));
-    TypeText(w.eRegCity, QStringLiteral("Минск"));
-    TypeText(w.eRegEmail, QStringLiteral("ivan@example.org"));
-    TypeText(w.eRegUrl, QStringLiteral("example.org"));
-    TypeText(w.mRegDescr, QStringLiteral("раз"));
-    QTest::keyClick(w.mRegDescr, Qt::Key_Return);
-    TypeText(w.mRegDescr, QStringLiteral("два"));
-    click(w.SpeedButton5);
+    start();
+    TypeText(control<QLineEdit>("eRegName"), QStringLiteral("Иван "));
+    TypeText(control<QComboBox>("cbRegCountry")->lineEdit(), QStringLiteral("Беларусь"));
+    TypeText(control<QLineEdit>("eRegCity"), QStringLiteral("Минск"));
+    TypeText(control<QLineEdit>("eRegEmail"), QStringLiteral("ivan@example.org"));
+    TypeText(control<QLineEdit>("eRegUrl"), QStringLiteral("example.org"));
+    TypeText(control<TMemo>("mRegDescr"), QStringLiteral("раз"));
+    QTest::keyClick(control<TMemo>("mRegDescr"), Qt::Key_Return);
+    TypeText(control<TMemo>("mRegDescr"), QStringLiteral("два"));
+    click(control<QToolButton>("SpeedButton5"));
 
     // A country picked from the list goes in the same way.
-    w.cbRegCountry->setCurrentIndex(w.cbRegCountry->findText(QStringLiteral("Украина")));
-    click(w.SpeedButton5);
+    QComboBox* country = control<QComboBox>("cbRegCountry");
+    country->setCurrentIndex(country->findText(QStringLiteral("Украина")));
+    click(control<QToolButton>("SpeedButton5"));
 
     const auto letter = [](const QString& country) {
         return QStringLiteral("mailto:") + kBuiltInEmail +
@@ -151,15 +161,17 @@ TEST_F(AboutPageTest, TheSignUpLetterTakesTheFieldsAsTypedAndTheFormStaysFilled)
                    "%0D%0AПолучать новости о новых версиях:%20Да%0D%0A");
     };
     EXPECT_EQ(opened(), (QStringList{letter(QStringLiteral("Беларусь")), letter(QStringLiteral("Украина"))}));
-    EXPECT_EQ(w.cbRegCountry->count(), 2);  // a typed country is not added to the list
+    EXPECT_EQ(country->count(), 2);  // a typed country is not added to the list
 }
 
 // The first click finds no help window; the later ones find it open.
 TEST_F(AboutPageTest, EveryHelpControlOpensItsTopic) {
-    TFrmMain& w = start();
-    const std::pair<QWidget*, int> controls[] = {{w.Label30, 10},       {w.Label31, 20},   {w.Label32, 1000},
-                                                 {w.Label33, 1010},     {w.Label34, 1020}, {w.lblProgHint, 1000},
-                                                 {w.SpeedButton6, 1020}};
+    start();
+    const std::pair<QWidget*, int> controls[] = {
+        {control<ClickLabel>("Label30"), 10},        {control<ClickLabel>("Label31"), 20},
+        {control<ClickLabel>("Label32"), 1000},      {control<ClickLabel>("Label33"), 1010},
+        {control<ClickLabel>("Label34"), 1020},      {control<ClickLabel>("lblProgHint"), 1000},
+        {control<QToolButton>("SpeedButton6"), 1020}};
     QStringList expected;
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& [control, topic] : controls) {

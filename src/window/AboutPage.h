@@ -1,0 +1,48 @@
+#pragma once
+
+#include "window/PageContext.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+struct ProductSettings;
+
+namespace Ui {
+class AboutPage;
+}
+
+// The about page with its four tabs (the program, the licence, the sign-up form, the
+// help links), and the links to the makers: the feedback letter, the home page and
+// the sign-up letter.
+class AboutPage : public QWidget {
+public:
+    AboutPage(const PageContext& context, QWidget* parent);
+    ~AboutPage() override;
+
+    void setVersionText(const QString& text);
+    // The product's contact address and home page: the links show them and open them.
+    void showContactLinks(const ProductSettings& product);
+
+private:
+    void Label30Click();
+    void Label31Click();
+    void Label32Click();
+    void Label33Click();
+    void Label34Click();
+    void lblProgHintClick();
+    void SpeedButton6Click();
+    void aSendLetterExecute();
+    void aVisitHomeSiteExecute();
+    void SpeedButton5Click();
+
+    std::unique_ptr<Ui::AboutPage> ui_;
+    PlatformServices services_;
+    // On no button: the page's labels run them.
+    QAction* aSendLetter;
+    QAction* aVisitHomeSite;
+    QString contactEmail_;
+    QString homePage_;
+};
