@@ -13,9 +13,12 @@
 #include "Main.h"
 #include "app/Installation.h"
 #include "platform/Cp1251.h"
+#include "sentlog/SentMessagesPage.h"
 #include "support/BenchPlatform.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QStackedWidget>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -118,7 +121,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     BenchPlatform platform("sent_log_bench");
     TFrmMain window(platform.services());
-    window.pcMain->setCurrentWidget(window.tsSentMsgs);
+    SentMessagesPage& page = window.sentMessagesPage();
+    const auto* list = page.findChild<const QAbstractItemView*>(QStringLiteral("ListView1"));
+    window.findChild<QStackedWidget*>(QStringLiteral("pcMain"))->setCurrentWidget(page.parentWidget());
     window.show();
     QCoreApplication::processEvents();
     const long baseKilobytes = statusKilobytes("VmRSS:");
@@ -127,13 +132,13 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         wc.push_back(timeWordCount(log));
         const Clock::time_point start = Clock::now();
-        window.LoadSentLog();
+        page.LoadSentLog();
         QCoreApplication::processEvents();
-        window.ListView1->viewport()->repaint();
+        list->viewport()->repaint();
         load.push_back(milliseconds(Clock::now() - start));
     }
     const long peakKilobytes = statusKilobytes("VmHWM:");
-    std::printf("rows: %d\n", window.ListView1->model()->rowCount());
+    std::printf("rows: %d\n", list->model()->rowCount());
     std::printf("wc -l:       median %8.1f ms\n", median(wc));
     std::printf("LoadSentLog: median %8.1f ms  (%.2f times wc -l; target at most 3)\n", median(load),
                 median(load) / median(wc));

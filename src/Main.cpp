@@ -7,6 +7,7 @@
 #include "platform/SettingsKey.h"
 #include "platform/StrToInt.h"
 #include "platform/ZelvanoError.h"
+#include "sentlog/SentMessagesPage.h"
 #include "settings/UnitOptions.h"
 #include "window/AboutPage.h"
 #include "window/TTNIndex.h"
@@ -95,9 +96,6 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     on(lbSignature, &QListWidget::itemSelectionChanged, &TFrmMain::lbSignatureClick);
     on(pmSignature, &QMenu::aboutToShow, &TFrmMain::pmSignaturePopup);
     on(pmSignature, &QMenu::triggered, &TFrmMain::pmSignatureClick);
-    // -- sent log
-    SetUpSentMessagesPage();
-    on(ListView1, &TReportListView::Change, &TFrmMain::ListView1Change);
     // -- settings
     aUseProxy = ActionList.Add(QStringLiteral("aUseProxy"),
                                {.caption = checkbUseProxy->text(), .execute = [this] { aUseProxyExecute(); }});
@@ -259,7 +257,7 @@ void TFrmMain::TreeViewChange() {
             pcMain->setCurrentWidget(tsSentMsgs);
             setWindowTitle(caption);
             SetStatusBarSent();
-            LoadSentLog();
+            sentMessagesPage().LoadSentLog();
             break;
         case kOptionsNode:
             pcMain->setCurrentWidget(tsOptions);
@@ -272,6 +270,14 @@ void TFrmMain::TreeViewChange() {
             setWindowTitle(kCaption + QStringLiteral(" - Записная книжка - ") + node.Caption);
             break;
     }
+}
+
+SentMessagesPage& TFrmMain::sentMessagesPage() {
+    if (!sentMessagesPage_) {
+        sentMessagesPage_ = new SentMessagesPage(pageContext(), tsSentMsgs);
+        FillHost(tsSentMsgs, sentMessagesPage_);
+    }
+    return *sentMessagesPage_;
 }
 
 void TFrmMain::HelpContentsExecute() { Services.help.ShowContents(); }

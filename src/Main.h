@@ -42,7 +42,6 @@
 #include "ui_NewMessagePage.h"
 #include "ui_OptionsPage.h"
 #include "ui_RecipientPicker.h"
-#include "ui_SentMessagesPage.h"
 #include "ui_SignaturesTab.h"
 
 #include <QString>
@@ -59,7 +58,7 @@ class QItemSelection;
 class QMenu;
 class QModelIndex;
 class QTreeWidgetItem;
-class SentLogModel;
+class SentMessagesPage;
 
 // The subsystems' forms, each onto its host, set up in this order.
 using TFrmMainForms =
@@ -68,7 +67,6 @@ using TFrmMainForms =
                    Form<Ui::OptionsPage, &Ui::TFrmMain::tsOptions>,           // settings: options
                    Form<Ui::SignaturesTab, &Ui::OptionsPage::tsSignature>,    // message composer: signatures
                    Form<Ui::AddressBookPage, &Ui::TFrmMain::tsAddressBook>,   // address book
-                   Form<Ui::SentMessagesPage, &Ui::TFrmMain::tsSentMsgs>,     // sent log
                    EndOfForms>;
 
 class TFrmMain : public QWidget, public Ui::TFrmMain, public TFrmMainForms {
@@ -191,16 +189,12 @@ public:
     void pmSignaturePopup();
     void pmSignatureClick(QAction* item);
 
-    // ---- Sent log: its page ----
-    // The rows of ListView1, read from the log file by LoadSentLog.
-    SentLogModel* SentLogList;
-
-    void SetUpSentMessagesPage();
+    // ---- Sent log ----
     // Appends a line for a message just sent: the time stamp, "%", the name, " (", the
     // number, ")", "%", the message. A failure to write is raised.
     void AppendSentLog(const QString& name, const QString& number, const QString& message);
-    void LoadSentLog();
-    void ListView1Change(const QModelIndex& item);
+    // The page, built when first asked for.
+    SentMessagesPage& sentMessagesPage();
 
     // ---- Settings: the options page, the browser button ----
     QAction* aUseProxy;  // the click of checkbUseProxy
@@ -245,6 +239,7 @@ private:
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex);
 
     AboutPage* aboutPage_;
+    SentMessagesPage* sentMessagesPage_ = nullptr;
     bool formShown_ = false;
 };
 

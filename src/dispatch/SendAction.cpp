@@ -8,8 +8,10 @@
 #include "dispatch/DispatchSend.h"
 #include "dispatch/OffUiThread.h"
 #include "platform/ZelvanoError.h"
+#include "sentlog/SentLogFile.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QScopeGuard>
 
 void TFrmMain::SetUpSendAction() {
@@ -70,4 +72,8 @@ void TFrmMain::aSendSMSExecute() {
         // The counters are the new-message page's; another page's panels are its own.
         if (pcMain->currentWidget() == tsNewSMS) mMsgChange();
     }
+}
+
+void TFrmMain::AppendSentLog(const QString& name, const QString& number, const QString& message) {
+    ::AppendSentLog(InstallDir, SentLogTimeStamp(QDateTime::currentDateTime(), Services.locale), name, number, message);
 }

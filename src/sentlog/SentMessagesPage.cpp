@@ -1,12 +1,9 @@
-// The sent log's side of the window: the log line of a message sent, and the page
-// that lists the log.
+#include "sentlog/SentMessagesPage.h"
 
-#include "Main.h"
 #include "sentlog/SentLogFile.h"
 #include "sentlog/SentLogModel.h"
 #include "sentlog/SentRowDetails.h"
-
-#include <QDateTime>
+#include "ui_SentMessagesPage.h"
 
 namespace {
 
@@ -18,39 +15,45 @@ void paintOnTooltipColour(QWidget* widget) {
 
 }  // namespace
 
-void TFrmMain::SetUpSentMessagesPage() {
-    SentLogList = new SentLogModel(this);
-    ListView1->setModel(SentLogList);
+SentMessagesPage::SentMessagesPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::SentMessagesPage>()),
+      dialogs_(context.services.dialogs),
+      installDir_(context.installDir),
+      rows_(new SentLogModel(this)) {
+    ui_->setupUi(this);
+    ui_->ListView1->setModel(rows_);
     const int columnWidths[] = {70, 100, 141};
-    for (int column = 0; column < 3; ++column) ListView1->setColumnWidth(column, columnWidths[column]);
-    Splitter1->setSizes({150, Splitter1->height() - Splitter1->handleWidth() - 150});
-    ListView1->SetHotTrack(true);
-    paintOnTooltipColour(ListView1);
-    paintOnTooltipColour(Memo1);
+    for (int column = 0; column < 3; ++column) ui_->ListView1->setColumnWidth(column, columnWidths[column]);
+    ui_->ListView1->SetHotTrack(true);
+    ui_->Splitter1->setSizes({150, ui_->Splitter1->height() - ui_->Splitter1->handleWidth() - 150});
+    paintOnTooltipColour(ui_->ListView1);
+    paintOnTooltipColour(ui_->Memo1);
+
+    const GuardedHandlers on(this, context.guard);
+    on(ui_->ListView1, &TReportListView::Change, &SentMessagesPage::ListView1Change);
 }
 
-void TFrmMain::AppendSentLog(const QString& name, const QString& number, const QString& message) {
-    ::AppendSentLog(InstallDir, SentLogTimeStamp(QDateTime::currentDateTime(), Services.locale), name, number, message);
-}
+SentMessagesPage::~SentMessagesPage() = default;
 
-void TFrmMain::LoadSentLog() {
-    SentLogList->setRows({});  // the old rows are gone before the new ones are read
+void SentMessagesPage::LoadSentLog() {
+    rows_->setRows({});  // the old rows are gone before the new ones are read
     SentLogRows rows;
     try {
-        ::LoadSentLog(InstallDir, Services.dialogs, rows);
+        ::LoadSentLog(installDir_, dialogs_, rows);
     } catch (...) {
-        SentLogList->setRows(std::move(rows));  // the rows read before the failure stay
+        rows_->setRows(std::move(rows));  // the rows read before the failure stay
         throw;
     }
-    SentLogList->setRows(std::move(rows));
+    rows_->setRows(std::move(rows));
 }
 
-void TFrmMain::ListView1Change(const QModelIndex& item) {
+void SentMessagesPage::ListView1Change(const QModelIndex& item) {
     if (!item.isValid()) return;
-    const SentRowDetails details = DetailsOf(SentLogList->rows(), item.row());
-    Memo1->Clear();
-    StaticText1->setText(details.date);
-    StaticText3->setText(details.time);
-    StaticText2->setText(details.recipient);
-    Memo1->SetText(details.message);
+    const SentRowDetails details = DetailsOf(rows_->rows(), item.row());
+    ui_->Memo1->Clear();
+    ui_->StaticText1->setText(details.date);
+    ui_->StaticText3->setText(details.time);
+    ui_->StaticText2->setText(details.recipient);
+    ui_->Memo1->SetText(details.message);
 }

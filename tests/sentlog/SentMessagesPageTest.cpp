@@ -3,14 +3,18 @@
 #include "platform/SettingsKey.h"
 #include "sentlog/SentLogModel.h"
 #include "support/MainWindowFixture.h"
+#include "widgets/Memo.h"
+#include "widgets/ReportListView.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSplitter>
 
 namespace {
 
@@ -43,13 +47,13 @@ protected:
         return w;
     }
 
-    QPoint centreOfRow(int row) const {
-        return window->ListView1->visualRect(window->ListView1->model()->index(row, 1)).center();
-    }
+    TReportListView* list() const { return control<TReportListView>("ListView1"); }
+
+    QPoint centreOfRow(int row) const { return list()->visualRect(list()->model()->index(row, 1)).center(); }
 
     // Moves the pointer onto the row, as a user's mouse does.
     void moveOnto(int row) {
-        QWidget* viewport = window->ListView1->viewport();
+        QWidget* viewport = list()->viewport();
         const QPoint at = centreOfRow(row);
         QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &move);
@@ -63,7 +67,7 @@ protected:
     }
 
     int selectedRow() const {
-        const QModelIndexList rows = window->ListView1->selectionModel()->selectedRows();
+        const QModelIndexList rows = list()->selectionModel()->selectedRows();
         return rows.size() == 1 ? rows.first().row() : -1;
     }
 
@@ -72,8 +76,8 @@ protected:
         bool operator==(const Fields&) const = default;
     };
     Fields fields() const {
-        return {window->StaticText1->text(), window->StaticText3->text(), window->StaticText2->text(),
-                window->Memo1->Text()};
+        return {control<QLabel>("StaticText1")->text(), control<QLabel>("StaticText3")->text(),
+                control<QLabel>("StaticText2")->text(), control<TMemo>("Memo1")->Text()};
     }
 };
 
@@ -83,8 +87,8 @@ TEST_F(SentMessagesPageTest, ThePageListsTheLogInFileOrder) {
     EXPECT_TRUE(platform.dialogs.shown.isEmpty());
     EXPECT_EQ(w.pcMain->currentWidget(), w.tsSentMsgs);
 
-    const QAbstractItemModel& list = *w.ListView1->model();
-    ASSERT_EQ(list.rowCount(), 3);
+    const QAbstractItemModel& rows = *list()->model();
+    ASSERT_EQ(rows.rowCount(), 3);
     const QString cells[3][3] = {
         {QStringLiteral("14.11.2002 12:36:59"), QStringLiteral("Мама (70000000000)"), QStringLiteral("Буду в семь")},
         {QStringLiteral("15.11.2002 09:05:12"), QStringLiteral("Коля (79161234567)"),
@@ -93,22 +97,22 @@ TEST_F(SentMessagesPageTest, ThePageListsTheLogInFileOrder) {
     };
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            EXPECT_EQ(list.index(row, column).data().toString(), cells[row][column]) << row << "," << column;
+            EXPECT_EQ(rows.index(row, column).data().toString(), cells[row][column]) << row << "," << column;
     EXPECT_EQ(selectedRow(), -1);
     // Loading writes no field: they keep their first texts.
     EXPECT_EQ(fields(), (Fields{QStringLiteral("14.11.2002"), QStringLiteral("12:36:59"), QString(), QString()}));
 
     // A line appended meanwhile shows after the node is selected anew.
     writeLog(kLog + QStringLiteral("17.11.2002 10:00:00%Мама (70000000000)%Ещё\r\n"));
-    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(rows.rowCount(), 3);
     select(QStringLiteral("Zelvano"));
     select(QStringLiteral("Отправленные"));
-    EXPECT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(rows.rowCount(), 4);
 }
 
 TEST_F(SentMessagesPageTest, TheListAndTheDetailsAreLaidOutAsTheSystemListView) {
     TFrmMain& w = open();
-    const TReportListView& view = *w.ListView1;
+    const TReportListView& view = *list();
     EXPECT_EQ(view.height(), 150);
     EXPECT_EQ(view.mapTo(w.tsSentMsgs, QPoint()), QPoint(1, 1));  // inside the panel's bevel
     const QString headers[] = {QStringLiteral("Дата"), QStringLiteral("Телефон"), QStringLiteral("Сообщение")};
@@ -125,19 +129,19 @@ TEST_F(SentMessagesPageTest, TheListAndTheDetailsAreLaidOutAsTheSystemListView) 
     EXPECT_EQ(view.viewport()->cursor().shape(), Qt::PointingHandCursor);
     const QColor tooltip = w.palette().color(QPalette::ToolTipBase);
     EXPECT_EQ(view.palette().color(QPalette::Base), tooltip);
-    EXPECT_EQ(w.Memo1->palette().color(QPalette::Base), tooltip);
-    EXPECT_TRUE(w.Memo1->isReadOnly());
-    EXPECT_EQ(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(w.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(w.Splitter1->handleWidth(), 3);
-    EXPECT_EQ(w.Panel17->height(), 45);
-    EXPECT_EQ(w.StaticText1->size(), QSize(85, 17));
-    EXPECT_EQ(w.StaticText3->size(), QSize(85, 17));
-    EXPECT_EQ(w.StaticText2->size(), QSize(253, 17));
-    EXPECT_EQ(w.Label22->text(), QStringLiteral("Дата:"));
-    EXPECT_EQ(w.Label24->text(), QStringLiteral("Время:"));
-    EXPECT_EQ(w.Label23->text(), QStringLiteral("Адресат:"));
-    EXPECT_EQ(w.Memo1->y(), w.Panel17->geometry().bottom() + 1);
+    EXPECT_EQ(control<TMemo>("Memo1")->palette().color(QPalette::Base), tooltip);
+    EXPECT_TRUE(control<TMemo>("Memo1")->isReadOnly());
+    EXPECT_EQ(control<TMemo>("Memo1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(control<TMemo>("Memo1")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(control<QSplitter>("Splitter1")->handleWidth(), 3);
+    EXPECT_EQ(control<QFrame>("Panel17")->height(), 45);
+    EXPECT_EQ(control<QLabel>("StaticText1")->size(), QSize(85, 17));
+    EXPECT_EQ(control<QLabel>("StaticText3")->size(), QSize(85, 17));
+    EXPECT_EQ(control<QLabel>("StaticText2")->size(), QSize(253, 17));
+    EXPECT_EQ(control<QLabel>("Label22")->text(), QStringLiteral("Дата:"));
+    EXPECT_EQ(control<QLabel>("Label24")->text(), QStringLiteral("Время:"));
+    EXPECT_EQ(control<QLabel>("Label23")->text(), QStringLiteral("Адресат:"));
+    EXPECT_EQ(control<TMemo>("Memo1")->y(), control<QFrame>("Panel17")->geometry().bottom() + 1);
 }
 
 TEST_F(SentMessagesPageTest, APointerRestingOnARowSelectsItAndFillsTheFields) {
@@ -166,11 +170,11 @@ TEST_F(SentMessagesPageTest, APointerRestingOnARowSelectsItAndFillsTheFields) {
 
 TEST_F(SentMessagesPageTest, ARowWithOnePercentSignShowsItsDateAndEmptiesTheRest) {
     writeLog(kLog);
-    TFrmMain& w = open();
-    QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, centreOfRow(0));
+    open();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centreOfRow(0));
     ASSERT_EQ(fields().recipient, QStringLiteral("Мама (70000000000)\r\nБуду в семь\r\n"));
 
-    QTest::keyClick(w.ListView1, Qt::Key_End);
+    QTest::keyClick(list(), Qt::Key_End);
     EXPECT_EQ(selectedRow(), 2);
     EXPECT_EQ(fields(), (Fields{QStringLiteral("16.11.2002"), QString(), QString(), QString()}));
 }
@@ -178,7 +182,7 @@ TEST_F(SentMessagesPageTest, ARowWithOnePercentSignShowsItsDateAndEmptiesTheRest
 TEST_F(SentMessagesPageTest, AMissingLogShowsTheErrorDialogEachTimeAndEmptiesTheList) {
     writeLog(kLog);
     TFrmMain& w = open();
-    ASSERT_EQ(w.ListView1->model()->rowCount(), 3);
+    ASSERT_EQ(list()->model()->rowCount(), 3);
     ASSERT_TRUE(QFile::remove(logPath()));
     for (int time = 1; time <= 2; ++time) {
         select(QStringLiteral("Настройки"));
@@ -186,7 +190,7 @@ TEST_F(SentMessagesPageTest, AMissingLogShowsTheErrorDialogEachTimeAndEmptiesThe
         ASSERT_EQ(platform.dialogs.shown.size(), time);
         EXPECT_EQ(platform.dialogs.shown.last().text, QStringLiteral("Не могу найти файл по указанному пути. "));
         EXPECT_EQ(platform.dialogs.shown.last().kind, MsgDlgType::Error);
-        EXPECT_EQ(w.ListView1->model()->rowCount(), 0);
+        EXPECT_EQ(list()->model()->rowCount(), 0);
         EXPECT_EQ(w.windowTitle(), QStringLiteral(".:Zelvano:. - Отправленные"));
     }
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
