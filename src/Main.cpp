@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "composer/SignaturesTab.h"
 #include "dispatch/TcpTransport.h"
 #include "platform/Cp1251Fields.h"
 #include "platform/Fonts.h"
@@ -8,6 +9,7 @@
 #include "platform/StrToInt.h"
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentMessagesPage.h"
+#include "settings/OptionsPage.h"
 #include "settings/UnitOptions.h"
 #include "window/AboutPage.h"
 #include "window/TTNIndex.h"
@@ -17,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QStringListModel>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
@@ -57,6 +60,11 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     SetUpActions();
     aboutPage_ = new AboutPage(pageContext(), tsAbout);
     FillHost(tsAbout, aboutPage_);
+    optionsPage_ = new OptionsPage(pageContext(), IdHTTP1, tsOptions);
+    FillHost(tsOptions, optionsPage_);
+    signatureList_ = new QStringListModel(this);
+    signaturesTab_ = new SignaturesTab(pageContext(), *signatureList_, optionsPage_->signaturesTabHost());
+    FillHost(optionsPage_->signaturesTabHost(), signaturesTab_);
     // Every handler is connected here, before FormCreate: creation already runs some of
     // them (setting the option boxes runs their click handlers). One block per subsystem.
     // -- main window
@@ -83,29 +91,8 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // -- message composer
     SetUpMessageEditor();
     on(mMsg, &TMemo::Change, &TFrmMain::mMsgChange);
-    SetUpSignatures();
-    on(sbAddFromSignatureList, &QToolButton::clicked, &TFrmMain::sbAddFromSignatureListClick);
-    on(sbEditFromSignatureList, &QToolButton::clicked, &TFrmMain::sbEditFromSignatureListClick);
-    on(lbSignature, &QListWidget::itemDoubleClicked, &TFrmMain::sbEditFromSignatureListClick);
-    on(sbDelFromSignatureList, &QToolButton::clicked, &TFrmMain::sbDelFromSignatureListClick);
-    on(eNewSignature, &QLineEdit::textChanged, &TFrmMain::eNewSignatureChange);
-    on(sbAccept, &QToolButton::clicked, &TFrmMain::sbAcceptClick);
-    on(sbCancelEditSignature, &QToolButton::clicked, &TFrmMain::sbCancelEditSignatureClick);
-    // The user's changes of the selection; the program's own are made with the list's
-    // signals blocked.
-    on(lbSignature, &QListWidget::itemSelectionChanged, &TFrmMain::lbSignatureClick);
     on(pmSignature, &QMenu::aboutToShow, &TFrmMain::pmSignaturePopup);
     on(pmSignature, &QMenu::triggered, &TFrmMain::pmSignatureClick);
-    // -- settings
-    aUseProxy = ActionList.Add(QStringLiteral("aUseProxy"),
-                               {.caption = checkbUseProxy->text(), .execute = [this] { aUseProxyExecute(); }});
-    on(cbSetLanguage, &QCheckBox::toggled, &TFrmMain::cbSetLanguageClick);
-    on(cbRunFromIE, &QCheckBox::toggled, &TFrmMain::cbRunFromIEClick);
-    on(cbLogFile, &QCheckBox::toggled, &TFrmMain::cbLogFileClick);
-    on(cbClearMsgAfterSend, &QCheckBox::toggled, &TFrmMain::cbClearMsgAfterSendClick);
-    on(checkbUseProxy, &QCheckBox::toggled, [this] { aUseProxy->trigger(); });
-    on(eProxyIP, &QLineEdit::textChanged, &TFrmMain::eProxyIPChange);
-    on(eProxyPort, &QLineEdit::textChanged, &TFrmMain::eProxyPortChange);
     Guard([this] { FormCreate(); });
 }
 
@@ -166,8 +153,8 @@ void TFrmMain::FormCreate() {
         aboutPage_->showContactLinks(Product);
         ApplyStoredProxy(reg, IdHTTP1);
     }
-    LoadOptions();
-    LoadSignatures();
+    optionsPage_->LoadOptions();
+    signaturesTab_->LoadSignatures();
 }
 
 // A refused product file is reported and start goes on with the built-in settings;
@@ -185,7 +172,7 @@ void TFrmMain::LoadProductSettings() {
 // Showing the window builds the tree, then applies the keyboard-layout option.
 void TFrmMain::FormShow() {
     BuildNavigationTree();
-    ApplyKeyboardLayout();
+    optionsPage_->ApplyKeyboardLayout();
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {

@@ -27,7 +27,6 @@
 // - Start-up: FormCreate and FormShow run their steps in the order their comments
 //   give; a new step is a call at its place there.
 
-#include "composer/SignatureFile.h"
 #include "dispatch/HttpClient.h"
 #include "dispatch/ProductSettings.h"
 #include "platform/ActionList.h"
@@ -40,9 +39,7 @@
 #include "ui_AddressBookPage.h"
 #include "ui_Main.h"
 #include "ui_NewMessagePage.h"
-#include "ui_OptionsPage.h"
 #include "ui_RecipientPicker.h"
-#include "ui_SignaturesTab.h"
 
 #include <QString>
 #include <QWidget>
@@ -58,14 +55,15 @@ class QItemSelection;
 class QMenu;
 class QModelIndex;
 class QTreeWidgetItem;
+class OptionsPage;
+class QStringListModel;
 class SentMessagesPage;
+class SignaturesTab;
 
 // The subsystems' forms, each onto its host, set up in this order.
 using TFrmMainForms =
     SubsystemForms<Form<Ui::NewMessagePage, &Ui::TFrmMain::tsNewSMS>,         // message composer: new message
                    Form<Ui::RecipientGroup, &Ui::NewMessagePage::GroupBox3>,  // address book: the recipient picker
-                   Form<Ui::OptionsPage, &Ui::TFrmMain::tsOptions>,           // settings: options
-                   Form<Ui::SignaturesTab, &Ui::OptionsPage::tsSignature>,    // message composer: signatures
                    Form<Ui::AddressBookPage, &Ui::TFrmMain::tsAddressBook>,   // address book
                    EndOfForms>;
 
@@ -173,19 +171,6 @@ public:
     void aUndoMsgBoxUpdate();
     void aUndoMsgBoxExecute();
 
-    // The signature file the list box lbSignature is loaded from and saved to.
-    SignatureFile SignaturesFile;
-
-    void SetUpSignatures();
-    void LoadSignatures();
-    void SaveSignatures();
-    void sbAddFromSignatureListClick();
-    void sbEditFromSignatureListClick();
-    void sbDelFromSignatureListClick();
-    void eNewSignatureChange();
-    void sbAcceptClick();
-    void sbCancelEditSignatureClick();
-    void lbSignatureClick();
     void pmSignaturePopup();
     void pmSignatureClick(QAction* item);
 
@@ -195,19 +180,6 @@ public:
     void AppendSentLog(const QString& name, const QString& number, const QString& message);
     // The page, built when first asked for.
     SentMessagesPage& sentMessagesPage();
-
-    // ---- Settings: the options page, the browser button ----
-    QAction* aUseProxy;  // the click of checkbUseProxy
-
-    void LoadOptions();
-    void ApplyKeyboardLayout();
-    void cbSetLanguageClick();
-    void cbClearMsgAfterSendClick();
-    void cbLogFileClick();
-    void cbRunFromIEClick();
-    void aUseProxyExecute();
-    void eProxyIPChange();
-    void eProxyPortChange();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -239,6 +211,11 @@ private:
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex);
 
     AboutPage* aboutPage_;
+    OptionsPage* optionsPage_;
+    // The signature phrases: the signatures tab edits them, the message toolbar's
+    // menu offers them.
+    QStringListModel* signatureList_;
+    SignaturesTab* signaturesTab_;
     SentMessagesPage* sentMessagesPage_ = nullptr;
     bool formShown_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStringListModel>
 
 namespace {
 
@@ -48,3 +49,19 @@ void TFrmMain::aClearMsgBoxExecute() {
 void TFrmMain::aUndoMsgBoxUpdate() { aUndoMsgBox->setEnabled(mMsg->CanUndo()); }
 
 void TFrmMain::aUndoMsgBoxExecute() { mMsg->Undo(); }
+
+// The menu is made anew from the signature list each time it opens. A phrase "-" is a
+// separator line; an "&" marks the next character as the item's access key and is kept
+// in the item's text.
+void TFrmMain::pmSignaturePopup() {
+    pmSignature->clear();
+    for (const QString& phrase : signatureList_->stringList()) {
+        if (phrase == QLatin1String("-"))
+            pmSignature->addSeparator();
+        else
+            pmSignature->addAction(phrase);
+    }
+}
+
+// Setting the whole text runs mMsgChange and empties what the box can undo.
+void TFrmMain::pmSignatureClick(QAction* item) { mMsg->SetText(mMsg->Text() + QLatin1Char(' ') + item->text()); }

@@ -1,15 +1,11 @@
-// The signature phrases of TFrmMain: the list on the options page's "Подписи" tab with
-// its editor, the list's file, and the message toolbar's menu that appends a phrase to
-// the message. The four buttons of the tab's button group act as one radio group;
-// which of them is pressed is the editor's mode: Add pressed is adding, Edit pressed is
-// editing, and the hidden sbtemp pressed (or Delete) is neither.
+#include "composer/SignaturesTab.h"
 
-#include "Main.h"
 #include "composer/BuiltInSignatures.h"
+#include "platform/Cp1251Fields.h"
+#include "ui_SignaturesTab.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QSignalBlocker>
+#include <QScopedValueRollback>
+#include <QStringListModel>
 
 #include <initializer_list>
 
@@ -21,141 +17,134 @@ constexpr int kDeletePicture = 52;
 constexpr int kAcceptPicture = 53;
 constexpr int kCancelPicture = 54;
 
-// The editor: the edit field, its character counter with the counter's label, and the
-// accept and cancel buttons.
-void ShowSignatureEditor(TFrmMain& w, bool shown) {
-    for (QWidget* part : std::initializer_list<QWidget*>{w.eNewSignature, w.sbAccept, w.sbCancelEditSignature, w.Label5,
-                                                         w.stLenghtSignature})
-        part->setVisible(shown);
-    if (shown) w.eNewSignature->setFocus();
-}
-
-// Empties and hides the editor and leaves the group with Edit pressed and disabled.
-void CloseSignatureEditor(TFrmMain& w) {
-    w.eNewSignature->clear();
-    ShowSignatureEditor(w, false);
-    w.sbEditFromSignatureList->setChecked(true);
-    w.sbEditFromSignatureList->setEnabled(false);
-}
-
-// The row of the selected phrase; -1 when none is selected.
-int SelectedSignature(const QListWidget& list) {
-    const QList<QListWidgetItem*> selected = list.selectedItems();
-    return selected.isEmpty() ? -1 : list.row(selected.first());
-}
-
-// Leaves no phrase selected. Only the user's changes of the selection run the list's
-// click handler.
-void DeselectSignature(QListWidget& list) {
-    const QSignalBlocker quiet(&list);
-    list.setCurrentRow(-1);
-}
-
-QStringList SignaturePhrases(const QListWidget& list) {
-    QStringList phrases;
-    for (int row = 0; row < list.count(); ++row) phrases.append(list.item(row)->text());
-    return phrases;
-}
-
 }  // namespace
 
-void TFrmMain::SetUpSignatures() {
-    sbAddFromSignatureList->setIcon(ImageList.icon(kAddPicture));
-    sbEditFromSignatureList->setIcon(ImageList.icon(kEditPicture));
-    sbDelFromSignatureList->setIcon(ImageList.icon(kDeletePicture));
-    sbAccept->setIcon(ImageList.icon(kAcceptPicture));
-    sbCancelEditSignature->setIcon(ImageList.icon(kCancelPicture));
-    lbSignature->addItems(BuiltInSignatures());  // kept when the file cannot be loaded
+SignaturesTab::SignaturesTab(const PageContext& context, QStringListModel& phrases, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::SignaturesTab>()), installDir_(context.installDir), phrases_(phrases) {
+    ui_->setupUi(this);
+    RestrictTextFieldsToCp1251(this);
+    ui_->lbSignature->setModel(&phrases_);
+    ui_->sbAddFromSignatureList->setIcon(context.pictures.icon(kAddPicture));
+    ui_->sbEditFromSignatureList->setIcon(context.pictures.icon(kEditPicture));
+    ui_->sbDelFromSignatureList->setIcon(context.pictures.icon(kDeletePicture));
+    ui_->sbAccept->setIcon(context.pictures.icon(kAcceptPicture));
+    ui_->sbCancelEditSignature->setIcon(context.pictures.icon(kCancelPicture));
+    phrases_.setStringList(BuiltInSignatures());
+
+    const GuardedHandlers on(this, context.guard);
+    on(ui_->sbAddFromSignatureList, &QToolButton::clicked, &SignaturesTab::sbAddFromSignatureListClick);
+    on(ui_->sbEditFromSignatureList, &QToolButton::clicked, &SignaturesTab::sbEditFromSignatureListClick);
+    on(ui_->lbSignature, &QAbstractItemView::doubleClicked, &SignaturesTab::sbEditFromSignatureListClick);
+    on(ui_->sbDelFromSignatureList, &QToolButton::clicked, &SignaturesTab::sbDelFromSignatureListClick);
+    on(ui_->eNewSignature, &QLineEdit::textChanged, &SignaturesTab::eNewSignatureChange);
+    on(ui_->sbAccept, &QToolButton::clicked, &SignaturesTab::sbAcceptClick);
+    on(ui_->sbCancelEditSignature, &QToolButton::clicked, &SignaturesTab::sbCancelEditSignatureClick);
+    on(ui_->lbSignature->selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
+        if (!programChange_) lbSignatureClick();
+    });
 }
 
-// The list keeps what it holds when the file cannot be read.
-void TFrmMain::LoadSignatures() {
-    const QStringList phrases = SignaturesFile.Load(SignaturesPath(InstallDir));
-    const QSignalBlocker quiet(lbSignature);
-    lbSignature->clear();
-    lbSignature->addItems(phrases);
+SignaturesTab::~SignaturesTab() = default;
+
+void SignaturesTab::LoadSignatures() {
+    const QStringList phrases = file_.Load(SignaturesPath(installDir_));
+    const QScopedValueRollback quiet(programChange_, true);
+    phrases_.setStringList(phrases);
 }
 
-void TFrmMain::SaveSignatures() { SignaturesFile.Save(SignaturesPath(InstallDir), SignaturePhrases(*lbSignature)); }
+void SignaturesTab::SaveSignatures() { file_.Save(SignaturesPath(installDir_), phrases_.stringList()); }
 
-void TFrmMain::sbAddFromSignatureListClick() {
-    eNewSignature->clear();
-    ShowSignatureEditor(*this, true);
+void SignaturesTab::sbAddFromSignatureListClick() {
+    ui_->eNewSignature->clear();
+    showEditor(true);
 }
 
 // The button, or a double click on the list.
-void TFrmMain::sbEditFromSignatureListClick() {
-    const int row = SelectedSignature(*lbSignature);
+void SignaturesTab::sbEditFromSignatureListClick() {
+    const int row = selectedPhrase();
     if (row < 0) return;
-    sbEditFromSignatureList->setChecked(true);
-    eNewSignature->setText(lbSignature->item(row)->text());
-    ShowSignatureEditor(*this, true);
+    ui_->sbEditFromSignatureList->setChecked(true);
+    ui_->eNewSignature->setText(phrases_.stringList().at(row));
+    showEditor(true);
 }
 
 // Without asking. With no phrase selected nothing is removed and the file is written
 // all the same.
-void TFrmMain::sbDelFromSignatureListClick() {
-    if (const int row = SelectedSignature(*lbSignature); row >= 0) {
-        const QSignalBlocker quiet(lbSignature);
-        delete lbSignature->takeItem(row);
+void SignaturesTab::sbDelFromSignatureListClick() {
+    if (const int row = selectedPhrase(); row >= 0) {
+        const QScopedValueRollback quiet(programChange_, true);
+        phrases_.removeRows(row, 1);
     }
-    DeselectSignature(*lbSignature);
-    sbDelFromSignatureList->setEnabled(false);
+    deselectPhrase();
+    ui_->sbDelFromSignatureList->setEnabled(false);
     SaveSignatures();
 }
 
-void TFrmMain::eNewSignatureChange() {
-    const QString text = eNewSignature->text();
-    sbAccept->setEnabled(!text.isEmpty());
-    stLenghtSignature->setText(QString::number(text.size()));
+void SignaturesTab::eNewSignatureChange() {
+    const QString text = ui_->eNewSignature->text();
+    ui_->sbAccept->setEnabled(!text.isEmpty());
+    ui_->stLenghtSignature->setText(QString::number(text.size()));
 }
 
 // Acts by the mode; the list is written to the file in every mode.
-void TFrmMain::sbAcceptClick() {
-    const QString phrase = eNewSignature->text();
-    if (sbEditFromSignatureList->isChecked()) {
-        if (const int row = SelectedSignature(*lbSignature); row >= 0) lbSignature->item(row)->setText(phrase);
-        DeselectSignature(*lbSignature);
-    } else if (sbAddFromSignatureList->isChecked()) {
-        lbSignature->addItem(phrase);
+void SignaturesTab::sbAcceptClick() {
+    const QString phrase = ui_->eNewSignature->text();
+    if (ui_->sbEditFromSignatureList->isChecked()) {
+        if (const int row = selectedPhrase(); row >= 0) phrases_.setData(phrases_.index(row), phrase);
+        deselectPhrase();
+    } else if (ui_->sbAddFromSignatureList->isChecked()) {
+        const int row = phrases_.rowCount();
+        phrases_.insertRows(row, 1);
+        phrases_.setData(phrases_.index(row), phrase);
     }
-    CloseSignatureEditor(*this);
+    closeEditor();
     SaveSignatures();
 }
 
 // Shows the file again: what was saved stays, the rest is discarded. The list is
 // emptied first, so a file that cannot be read leaves it empty.
-void TFrmMain::sbCancelEditSignatureClick() {
-    CloseSignatureEditor(*this);
+void SignaturesTab::sbCancelEditSignatureClick() {
+    closeEditor();
     {
-        const QSignalBlocker quiet(lbSignature);
-        lbSignature->clear();
+        const QScopedValueRollback quiet(programChange_, true);
+        phrases_.setStringList({});
     }
     LoadSignatures();
 }
 
 // A phrase selected enables Edit and Delete and presses the hidden sbtemp, so that no
 // visible button of the group stays pressed.
-void TFrmMain::lbSignatureClick() {
-    CloseSignatureEditor(*this);
-    const bool selected = SelectedSignature(*lbSignature) >= 0;
-    sbDelFromSignatureList->setEnabled(selected);
-    sbEditFromSignatureList->setEnabled(selected);
-    if (selected) sbtemp->setChecked(true);
+void SignaturesTab::lbSignatureClick() {
+    closeEditor();
+    const bool selected = selectedPhrase() >= 0;
+    ui_->sbDelFromSignatureList->setEnabled(selected);
+    ui_->sbEditFromSignatureList->setEnabled(selected);
+    if (selected) ui_->sbtemp->setChecked(true);
 }
 
-// The menu is made anew from the list each time it opens. A phrase "-" is a separator
-// line; an "&" marks the next character as the item's access key and is kept in the
-// item's text.
-void TFrmMain::pmSignaturePopup() {
-    pmSignature->clear();
-    for (const QString& phrase : SignaturePhrases(*lbSignature)) {
-        if (phrase == QLatin1String("-"))
-            pmSignature->addSeparator();
-        else
-            pmSignature->addAction(phrase);
-    }
+// The editor: the edit field, its character counter with the counter's label, and the
+// accept and cancel buttons.
+void SignaturesTab::showEditor(bool shown) {
+    for (QWidget* part : std::initializer_list<QWidget*>{ui_->eNewSignature, ui_->sbAccept, ui_->sbCancelEditSignature,
+                                                         ui_->Label5, ui_->stLenghtSignature})
+        part->setVisible(shown);
+    if (shown) ui_->eNewSignature->setFocus();
 }
 
-// Setting the whole text runs mMsgChange and empties what the box can undo.
-void TFrmMain::pmSignatureClick(QAction* item) { mMsg->SetText(mMsg->Text() + QLatin1Char(' ') + item->text()); }
+// Empties and hides the editor and leaves the group with Edit pressed and disabled.
+void SignaturesTab::closeEditor() {
+    ui_->eNewSignature->clear();
+    showEditor(false);
+    ui_->sbEditFromSignatureList->setChecked(true);
+    ui_->sbEditFromSignatureList->setEnabled(false);
+}
+
+int SignaturesTab::selectedPhrase() const {
+    const QModelIndexList selected = ui_->lbSignature->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void SignaturesTab::deselectPhrase() {
+    const QScopedValueRollback quiet(programChange_, true);
+    ui_->lbSignature->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::ClearAndSelect);
+}

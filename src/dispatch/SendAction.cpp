@@ -9,6 +9,7 @@
 #include "dispatch/OffUiThread.h"
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentLogFile.h"
+#include "settings/OptionsPage.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -66,8 +67,8 @@ void TFrmMain::aSendSMSExecute() {
     aSendSMS->setEnabled(true);
     if (!sent) return;
 
-    if (cbLogFile->isChecked()) AppendSentLog(stName->text(), stNum->text(), mMsg->Text());
-    if (cbClearMsgAfterSend->isChecked()) {
+    if (optionsPage_->logFile()) AppendSentLog(stName->text(), stNum->text(), mMsg->Text());
+    if (optionsPage_->clearAfterSend()) {
         mMsg->Clear();
         // The counters are the new-message page's; another page's panels are its own.
         if (pcMain->currentWidget() == tsNewSMS) mMsgChange();

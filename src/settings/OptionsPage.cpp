@@ -1,14 +1,15 @@
-// The options page of TFrmMain: the option boxes and the proxy fields, each written to
-// the settings key the moment it changes, and the browser button box.
+#include "settings/OptionsPage.h"
 
-#include "Main.h"
-
+#include "dispatch/HttpClient.h"
+#include "platform/Cp1251Fields.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
 #include "platform/StrToInt.h"
 #include "settings/BrowserButton.h"
 #include "settings/UnitOptions.h"
+#include "ui_OptionsPage.h"
 
+#include <QAction>
 #include <QSignalBlocker>
 
 #include <initializer_list>
@@ -41,67 +42,99 @@ void SetText(QLineEdit* edit, const QString& text, Handler change) {
 
 }  // namespace
 
+OptionsPage::OptionsPage(const PageContext& context, HttpClient& client, QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::OptionsPage>()),
+      keyboard_(context.services.keyboard),
+      installDir_(context.installDir),
+      IdHTTP1(client) {
+    ui_->setupUi(this);
+    RestrictTextFieldsToCp1251(this);
+    aUseProxy = context.actions.Add(QStringLiteral("aUseProxy"), {.caption = ui_->checkbUseProxy->text(),
+                                                                  .execute = [this] { aUseProxyExecute(); }});
+
+    const GuardedHandlers on(this, context.guard);
+    on(ui_->cbSetLanguage, &QCheckBox::toggled, &OptionsPage::cbSetLanguageClick);
+    on(ui_->cbRunFromIE, &QCheckBox::toggled, &OptionsPage::cbRunFromIEClick);
+    on(ui_->cbLogFile, &QCheckBox::toggled, &OptionsPage::cbLogFileClick);
+    on(ui_->cbClearMsgAfterSend, &QCheckBox::toggled, &OptionsPage::cbClearMsgAfterSendClick);
+    on(ui_->checkbUseProxy, &QCheckBox::toggled, [this] { aUseProxy->trigger(); });
+    on(ui_->eProxyIP, &QLineEdit::textChanged, &OptionsPage::eProxyIPChange);
+    on(ui_->eProxyPort, &QLineEdit::textChanged, &OptionsPage::eProxyPortChange);
+}
+
+OptionsPage::~OptionsPage() = default;
+
+bool OptionsPage::logFile() const { return ui_->cbLogFile->isChecked(); }
+
+bool OptionsPage::clearAfterSend() const { return ui_->cbClearMsgAfterSend->isChecked(); }
+
+QWidget* OptionsPage::signaturesTabHost() const { return ui_->tsSignature; }
+
 // Sets the boxes and the proxy fields from the stored values. A missing value leaves a
 // box unchecked, so at the first start the two boxes that begin checked are turned off
 // and their clicks store Lang and LogFile as 0. Checking the proxy box puts the fields'
 // texts of that moment in force; the stored texts follow through the fields' changes.
-void TFrmMain::LoadOptions() {
-    SetChecked(cbRunFromIE, BrowserButtonExists(), [this] { cbRunFromIEClick(); });
+void OptionsPage::LoadOptions() {
+    SetChecked(ui_->cbRunFromIE, BrowserButtonExists(), [this] { cbRunFromIEClick(); });
 
     Registry reg(RootKey::CurrentUser);
     reg.openKey(kSettingsKey, true);  // when it cannot be opened, every value reads as absent
-    SetChecked(cbSetLanguage, ReadBoolOption(reg, kLangValue), [this] { cbSetLanguageClick(); });
-    SetChecked(cbClearMsgAfterSend, ReadBoolOption(reg, kClearAfterSendValue), [this] { cbClearMsgAfterSendClick(); });
-    SetChecked(cbLogFile, ReadBoolOption(reg, kLogFileValue), [this] { cbLogFileClick(); });
+    SetChecked(ui_->cbSetLanguage, ReadBoolOption(reg, kLangValue), [this] { cbSetLanguageClick(); });
+    SetChecked(ui_->cbClearMsgAfterSend, ReadBoolOption(reg, kClearAfterSendValue),
+               [this] { cbClearMsgAfterSendClick(); });
+    SetChecked(ui_->cbLogFile, ReadBoolOption(reg, kLogFileValue), [this] { cbLogFileClick(); });
 
     const bool useProxy = ReadBoolOption(reg, kUseProxyValue);
-    SetChecked(checkbUseProxy, useProxy, [this] { aUseProxyExecute(); });
-    eProxyIP->setEnabled(useProxy);
-    eProxyPort->setEnabled(useProxy);
+    SetChecked(ui_->checkbUseProxy, useProxy, [this] { aUseProxyExecute(); });
+    ui_->eProxyIP->setEnabled(useProxy);
+    ui_->eProxyPort->setEnabled(useProxy);
     if (const auto address = ReadTextOption(reg, kProxyIPValue))
-        SetText(eProxyIP, *address, [this] { eProxyIPChange(); });
+        SetText(ui_->eProxyIP, *address, [this] { eProxyIPChange(); });
     if (const auto port = ReadTextOption(reg, kProxyPortValue))
-        SetText(eProxyPort, *port, [this] { eProxyPortChange(); });
+        SetText(ui_->eProxyPort, *port, [this] { eProxyPortChange(); });
 }
 
 // The option takes effect here only, once per start; clicking the box later only
 // stores it for the next start.
-void TFrmMain::ApplyKeyboardLayout() {
-    if (cbSetLanguage->isChecked()) Services.keyboard.ActivateRussianLayout();
+void OptionsPage::ApplyKeyboardLayout() {
+    if (ui_->cbSetLanguage->isChecked()) keyboard_.ActivateRussianLayout();
 }
 
-void TFrmMain::cbSetLanguageClick() { SaveBoolOption(kLangValue, cbSetLanguage->isChecked()); }
+void OptionsPage::cbSetLanguageClick() { SaveBoolOption(kLangValue, ui_->cbSetLanguage->isChecked()); }
 
-void TFrmMain::cbClearMsgAfterSendClick() { SaveBoolOption(kClearAfterSendValue, cbClearMsgAfterSend->isChecked()); }
+void OptionsPage::cbClearMsgAfterSendClick() {
+    SaveBoolOption(kClearAfterSendValue, ui_->cbClearMsgAfterSend->isChecked());
+}
 
-void TFrmMain::cbLogFileClick() { SaveBoolOption(kLogFileValue, cbLogFile->isChecked()); }
+void OptionsPage::cbLogFileClick() { SaveBoolOption(kLogFileValue, ui_->cbLogFile->isChecked()); }
 
-void TFrmMain::cbRunFromIEClick() {
-    if (cbRunFromIE->isChecked())
-        RegisterBrowserButton(InstallDir);
+void OptionsPage::cbRunFromIEClick() {
+    if (ui_->cbRunFromIE->isChecked())
+        RegisterBrowserButton(installDir_);
     else
         RemoveBrowserButton();
 }
 
 // The fields' texts come into force; a port that is no integer fails before UseProxy
 // is stored, after the fields are enabled and the address is set.
-void TFrmMain::aUseProxyExecute() {
-    const bool useProxy = checkbUseProxy->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{eProxyIP, eProxyPort, Label13, Label14})
+void OptionsPage::aUseProxyExecute() {
+    const bool useProxy = ui_->checkbUseProxy->isChecked();
+    for (QWidget* control : std::initializer_list<QWidget*>{ui_->eProxyIP, ui_->eProxyPort, ui_->Label13, ui_->Label14})
         control->setEnabled(useProxy);
-    IdHTTP1.Request.ProxyServer = useProxy ? eProxyIP->text() : QString();
-    IdHTTP1.Request.ProxyPort = useProxy ? StrToInt(eProxyPort->text()) : 0;
+    IdHTTP1.Request.ProxyServer = useProxy ? ui_->eProxyIP->text() : QString();
+    IdHTTP1.Request.ProxyPort = useProxy ? StrToInt(ui_->eProxyPort->text()) : 0;
     SaveBoolOption(kUseProxyValue, useProxy);
 }
 
-void TFrmMain::eProxyIPChange() {
-    SaveTextOption(kProxyIPValue, eProxyIP->text());
-    IdHTTP1.Request.ProxyServer = checkbUseProxy->isChecked() ? eProxyIP->text() : QString();
+void OptionsPage::eProxyIPChange() {
+    SaveTextOption(kProxyIPValue, ui_->eProxyIP->text());
+    IdHTTP1.Request.ProxyServer = ui_->checkbUseProxy->isChecked() ? ui_->eProxyIP->text() : QString();
 }
 
 // The text is stored before it is converted: a port being typed that is no integer
 // yet is kept all the same, and the port in force stays the last one that was.
-void TFrmMain::eProxyPortChange() {
-    SaveTextOption(kProxyPortValue, eProxyPort->text());
-    IdHTTP1.Request.ProxyPort = checkbUseProxy->isChecked() ? StrToInt(eProxyPort->text()) : 0;
+void OptionsPage::eProxyPortChange() {
+    SaveTextOption(kProxyPortValue, ui_->eProxyPort->text());
+    IdHTTP1.Request.ProxyPort = ui_->checkbUseProxy->isChecked() ? StrToInt(ui_->eProxyPort->text()) : 0;
 }

@@ -5,20 +5,28 @@
 #include "support/MainWindowFixture.h"
 #include "support/TypeText.h"
 
+#include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <optional>
 
 namespace {
 
-QStringList itemsOf(const QListWidget& list) {
+QStringList itemsOf(const QListView& list) {
     QStringList items;
-    for (int row = 0; row < list.count(); ++row) items.append(list.item(row)->text());
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        items.append(list.model()->index(row, 0).data().toString());
     return items;
 }
 
@@ -63,7 +71,7 @@ protected:
     TFrmMain& startOnTab() {
         TFrmMain& w = start();
         select(QStringLiteral("Настройки"));
-        w.pcOptions->setCurrentWidget(w.tsSignature);
+        control<QTabWidget>("pcOptions")->setCurrentWidget(control<QWidget>("tsSignature"));
         idle();
         return w;
     }
@@ -74,38 +82,40 @@ protected:
         idle();
     }
 
+    QListView* list() const { return control<QListView>("lbSignature"); }
+
     QPoint centreOf(int row) const {
-        QListWidget* list = window->lbSignature;
-        list->scrollToItem(list->item(row));
-        return list->visualItemRect(list->item(row)).center();
+        const QModelIndex item = list()->model()->index(row, 0);
+        list()->scrollTo(item);
+        return list()->visualRect(item).center();
     }
 
     void clickPhrase(int row) {
-        QTest::mouseClick(window->lbSignature->viewport(), Qt::LeftButton, {}, centreOf(row));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centreOf(row));
         idle();
     }
 
     // The press and release of the first click, then the double click.
     void doubleClickPhrase(int row) {
-        QTest::mouseClick(window->lbSignature->viewport(), Qt::LeftButton, {}, centreOf(row));
-        QTest::mouseDClick(window->lbSignature->viewport(), Qt::LeftButton, {}, centreOf(row));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centreOf(row));
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, centreOf(row));
         idle();
     }
 
     // Types into the edit field as the keyboard does.
     void type(const QString& text) {
-        TypeText(window->eNewSignature, text);
+        TypeText(control<QLineEdit>("eNewSignature"), text);
         idle();
     }
 
     void backspace(int times) {
-        for (int i = 0; i < times; ++i) QTest::keyClick(window->eNewSignature, Qt::Key_Backspace);
+        for (int i = 0; i < times; ++i) QTest::keyClick(control<QLineEdit>("eNewSignature"), Qt::Key_Backspace);
         idle();
     }
 
     // Replaces the field's text by typing: Backspace for every character, then the text.
     void retype(const QString& text) {
-        backspace(static_cast<int>(window->eNewSignature->text().size()));
+        backspace(static_cast<int>(control<QLineEdit>("eNewSignature")->text().size()));
         type(text);
     }
 
@@ -137,25 +147,26 @@ protected:
         QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions().at(index)).center());
     }
 
-    QStringList items() const { return itemsOf(*window->lbSignature); }
+    QStringList items() const { return itemsOf(*list()); }
 
     QList<int> selectedRows() const {
         QList<int> rows;
-        for (const QListWidgetItem* item : window->lbSignature->selectedItems())
-            rows.append(window->lbSignature->row(item));
+        for (const QModelIndex& item : list()->selectionModel()->selectedRows()) rows.append(item.row());
         return rows;
     }
 
     TabState state() const {
-        const TFrmMain& w = *window;
-        const bool editor = w.eNewSignature->isVisible();
-        for (const QWidget* part :
-             std::initializer_list<const QWidget*>{w.Label5, w.stLenghtSignature, w.sbAccept, w.sbCancelEditSignature})
+        const bool editor = control<QLineEdit>("eNewSignature")->isVisible();
+        for (const QWidget* part : std::initializer_list<const QWidget*>{
+                 control<QLabel>("Label5"), control<QLabel>("stLenghtSignature"), control<QToolButton>("sbAccept"),
+                 control<QToolButton>("sbCancelEditSignature")})
             EXPECT_EQ(part->isVisible(), editor) << part->objectName().toStdString();
-        EXPECT_FALSE(w.sbtemp->isVisible());
-        const QAbstractButton* pressed = w.SignatureButtonGroup->checkedButton();
-        return {editor, pressed ? pressed->objectName() : QString(), w.sbAddFromSignatureList->isEnabled(),
-                w.sbEditFromSignatureList->isEnabled(), w.sbDelFromSignatureList->isEnabled()};
+        EXPECT_FALSE(control<QToolButton>("sbtemp")->isVisible());
+        const QAbstractButton* pressed = control<QButtonGroup>("SignatureButtonGroup")->checkedButton();
+        return {editor, pressed ? pressed->objectName() : QString(),
+                control<QToolButton>("sbAddFromSignatureList")->isEnabled(),
+                control<QToolButton>("sbEditFromSignatureList")->isEnabled(),
+                control<QToolButton>("sbDelFromSignatureList")->isEnabled()};
     }
 
     QString errorBox(const QString& message) const { return message + QLatin1Char('.'); }
@@ -172,19 +183,23 @@ protected:
 
 // The tab as the form makes it, inside the running window.
 TEST_F(SignaturesTabTest, TheTabHoldsTheEditorHiddenAndTheListOnTheRight) {
-    TFrmMain& w = startWith(five);
+    startWith(five);
 
     // The frame fills the tab, just inside its edge.
-    EXPECT_TRUE(w.GroupBox5->geometry().contains(w.tsSignature->rect().adjusted(4, 4, -4, -4)));
+    EXPECT_TRUE(control<QGroupBox>("GroupBox5")
+                    ->geometry()
+                    .contains(control<QWidget>("tsSignature")->rect().adjusted(4, 4, -4, -4)));
     struct Button {
         QToolButton* button;
         const char* hint;
         const char* caption;
     };
     const Button buttons[] = {
-        {w.sbAddFromSignatureList, "Новая запись", ""},      {w.sbEditFromSignatureList, "Редактировать", ""},
-        {w.sbDelFromSignatureList, "Удалить из списка", ""}, {w.sbAccept, "Принять", "  Да"},
-        {w.sbCancelEditSignature, "Отменить", "  Нет"},
+        {control<QToolButton>("sbAddFromSignatureList"), "Новая запись", ""},
+        {control<QToolButton>("sbEditFromSignatureList"), "Редактировать", ""},
+        {control<QToolButton>("sbDelFromSignatureList"), "Удалить из списка", ""},
+        {control<QToolButton>("sbAccept"), "Принять", "  Да"},
+        {control<QToolButton>("sbCancelEditSignature"), "Отменить", "  Нет"},
     };
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.hint);
@@ -194,39 +209,43 @@ TEST_F(SignaturesTabTest, TheTabHoldsTheEditorHiddenAndTheListOnTheRight) {
         EXPECT_TRUE(b.button->autoRaise());
         EXPECT_FALSE(b.button->icon().isNull());
     }
-    const QList<QAbstractButton*> group = w.SignatureButtonGroup->buttons();
-    EXPECT_EQ(group, (QList<QAbstractButton*>{w.sbAddFromSignatureList, w.sbEditFromSignatureList,
-                                              w.sbDelFromSignatureList, w.sbtemp}));
-    EXPECT_TRUE(w.SignatureButtonGroup->exclusive());
+    const QList<QAbstractButton*> group = control<QButtonGroup>("SignatureButtonGroup")->buttons();
+    EXPECT_EQ(group,
+              (QList<QAbstractButton*>{
+                  control<QToolButton>("sbAddFromSignatureList"), control<QToolButton>("sbEditFromSignatureList"),
+                  control<QToolButton>("sbDelFromSignatureList"), control<QToolButton>("sbtemp")}));
+    EXPECT_TRUE(control<QButtonGroup>("SignatureButtonGroup")->exclusive());
 
-    const QRect add = w.sbAddFromSignatureList->geometry();
+    const QRect add = control<QToolButton>("sbAddFromSignatureList")->geometry();
     EXPECT_EQ(add.size(), QSize(28, 25));
     EXPECT_LT(add.left(), 10);
     EXPECT_LT(add.top(), 15);
-    EXPECT_EQ(w.sbEditFromSignatureList->x(), add.right() + 1);
-    EXPECT_EQ(w.sbDelFromSignatureList->x(), w.sbEditFromSignatureList->geometry().right() + 1);
-    EXPECT_EQ(w.eNewSignature->width(), 129);
-    EXPECT_GT(w.eNewSignature->y(), add.bottom());
-    EXPECT_GT(w.Label5->y(), w.eNewSignature->geometry().bottom());
-    EXPECT_EQ(w.Label5->text(), QStringLiteral("Символов:"));
-    EXPECT_LE(w.Label5->sizeHint().width(), w.Label5->width());
-    EXPECT_EQ(w.stLenghtSignature->text(), QStringLiteral("0"));
-    EXPECT_EQ(w.stLenghtSignature->alignment(), Qt::AlignCenter);
-    EXPECT_EQ(w.stLenghtSignature->frameShadow(), QFrame::Sunken);
-    EXPECT_GT(w.sbCancelEditSignature->x(), w.sbAccept->geometry().right());
-    EXPECT_EQ(w.sbCancelEditSignature->y(), w.sbAccept->y());
-    EXPECT_LE(w.sbAccept->sizeHint().width(), w.sbAccept->width());
-    EXPECT_LE(w.sbCancelEditSignature->sizeHint().width(), w.sbCancelEditSignature->width());
+    EXPECT_EQ(control<QToolButton>("sbEditFromSignatureList")->x(), add.right() + 1);
+    EXPECT_EQ(control<QToolButton>("sbDelFromSignatureList")->x(),
+              control<QToolButton>("sbEditFromSignatureList")->geometry().right() + 1);
+    EXPECT_EQ(control<QLineEdit>("eNewSignature")->width(), 129);
+    EXPECT_GT(control<QLineEdit>("eNewSignature")->y(), add.bottom());
+    EXPECT_GT(control<QLabel>("Label5")->y(), control<QLineEdit>("eNewSignature")->geometry().bottom());
+    EXPECT_EQ(control<QLabel>("Label5")->text(), QStringLiteral("Символов:"));
+    EXPECT_LE(control<QLabel>("Label5")->sizeHint().width(), control<QLabel>("Label5")->width());
+    EXPECT_EQ(control<QLabel>("stLenghtSignature")->text(), QStringLiteral("0"));
+    EXPECT_EQ(control<QLabel>("stLenghtSignature")->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(control<QLabel>("stLenghtSignature")->frameShadow(), QFrame::Sunken);
+    EXPECT_GT(control<QToolButton>("sbCancelEditSignature")->x(), control<QToolButton>("sbAccept")->geometry().right());
+    EXPECT_EQ(control<QToolButton>("sbCancelEditSignature")->y(), control<QToolButton>("sbAccept")->y());
+    EXPECT_LE(control<QToolButton>("sbAccept")->sizeHint().width(), control<QToolButton>("sbAccept")->width());
+    EXPECT_LE(control<QToolButton>("sbCancelEditSignature")->sizeHint().width(),
+              control<QToolButton>("sbCancelEditSignature")->width());
 
-    EXPECT_EQ(w.lbSignature->size(), QSize(177, 206));
-    EXPECT_GT(w.lbSignature->x(), w.eNewSignature->geometry().right());
-    EXPECT_LT(w.lbSignature->geometry().right(), w.GroupBox5->width() - 2);
-    EXPECT_LT(w.lbSignature->geometry().bottom(), w.GroupBox5->height() - 2);
-    EXPECT_EQ(w.lbSignature->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_FALSE(w.lbSignature->isSortingEnabled());
+    EXPECT_EQ(list()->size(), QSize(177, 206));
+    EXPECT_GT(list()->x(), control<QLineEdit>("eNewSignature")->geometry().right());
+    EXPECT_LT(list()->geometry().right(), control<QGroupBox>("GroupBox5")->width() - 2);
+    EXPECT_LT(list()->geometry().bottom(), control<QGroupBox>("GroupBox5")->height() - 2);
+    EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(list()->editTriggers(), QAbstractItemView::NoEditTriggers);
 
     EXPECT_EQ(state(), (TabState{false, QStringLiteral("sbEditFromSignatureList"), true, false, false}));
-    EXPECT_FALSE(w.sbAccept->isEnabled());
+    EXPECT_FALSE(control<QToolButton>("sbAccept")->isEnabled());
     EXPECT_EQ(items(), five);
     EXPECT_TRUE(selectedRows().isEmpty());
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
@@ -244,32 +263,35 @@ TEST_F(SignaturesTabTest, TheButtonStatesFollowEachOperation) {
     };
     const Step steps[] = {
         {"a phrase selected", [&] { clickPhrase(1); }, {false, temp, true, true, true}},
-        {"adding", [&] { click(window->sbAddFromSignatureList); }, {true, add, true, true, true}},
-        {"adding again", [&] { click(window->sbAddFromSignatureList); }, {true, add, true, true, true}},
-        {"editing", [&] { click(window->sbEditFromSignatureList); }, {true, edit, true, true, true}},
+        {"adding", [&] { click(control<QToolButton>("sbAddFromSignatureList")); }, {true, add, true, true, true}},
+        {"adding again", [&] { click(control<QToolButton>("sbAddFromSignatureList")); }, {true, add, true, true, true}},
+        {"editing", [&] { click(control<QToolButton>("sbEditFromSignatureList")); }, {true, edit, true, true, true}},
         {"another phrase selected", [&] { clickPhrase(3); }, {false, temp, true, true, true}},
-        {"deleted", [&] { click(window->sbDelFromSignatureList); }, {false, del, true, true, false}},
+        {"deleted", [&] { click(control<QToolButton>("sbDelFromSignatureList")); }, {false, del, true, true, false}},
         {"Edit with nothing selected",
-         [&] { click(window->sbEditFromSignatureList); },
+         [&] { click(control<QToolButton>("sbEditFromSignatureList")); },
          {false, edit, true, true, false}},
-        {"adding after a deletion", [&] { click(window->sbAddFromSignatureList); }, {true, add, true, true, false}},
-        {"cancelled", [&] { click(window->sbCancelEditSignature); }, {false, edit, true, false, false}},
+        {"adding after a deletion",
+         [&] { click(control<QToolButton>("sbAddFromSignatureList")); },
+         {true, add, true, true, false}},
+        {"cancelled", [&] { click(control<QToolButton>("sbCancelEditSignature")); }, {false, edit, true, false, false}},
         {"selected by keyboard",
          [&] {
-             window->lbSignature->setFocus();
-             QTest::keyClick(window->lbSignature, Qt::Key_Down);
+             list()->setFocus();
+             QTest::keyClick(list(), Qt::Key_Down);
              idle();
          },
          {false, temp, true, true, true}},
         {"double-clicked", [&] { doubleClickPhrase(2); }, {true, edit, true, true, true}},
-        {"accepted", [&] { click(window->sbAccept); }, {false, edit, true, false, true}},
+        {"accepted", [&] { click(control<QToolButton>("sbAccept")); }, {false, edit, true, false, true}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         s.act();
         EXPECT_EQ(state(), s.after);
         // The counter goes with the editor and shows the field's length.
-        EXPECT_EQ(window->stLenghtSignature->text(), QString::number(window->eNewSignature->text().size()));
+        EXPECT_EQ(control<QLabel>("stLenghtSignature")->text(),
+                  QString::number(control<QLineEdit>("eNewSignature")->text().size()));
     }
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
@@ -280,13 +302,13 @@ TEST_F(SignaturesTabTest, WithoutAFileTheBuiltInPhrasesAreShownAndTheFirstChange
     install();
     installed = false;
     ASSERT_TRUE(QFile::remove(path()));
-    TFrmMain& w = startOnTab();
+    startOnTab();
     EXPECT_EQ(platform.dialogs.errors, QStringList{errorBox(QStringLiteral("Cannot open file ") + path())});
     EXPECT_EQ(items(), BuiltInSignatures());
 
-    click(w.sbAddFromSignatureList);
+    click(control<QToolButton>("sbAddFromSignatureList"));
     type(QStringLiteral("Пока!"));
-    click(w.sbAccept);
+    click(control<QToolButton>("sbAccept"));
     const QStringList expected = BuiltInSignatures() + QStringList{QStringLiteral("Пока!")};
     EXPECT_EQ(items(), expected);
     EXPECT_EQ(fileBytes(), JoinSignatureText(expected));
@@ -295,18 +317,18 @@ TEST_F(SignaturesTabTest, WithoutAFileTheBuiltInPhrasesAreShownAndTheFirstChange
 }
 
 TEST_F(SignaturesTabTest, AnAddedPhraseGoesToTheEndOfTheListAndTheFile) {
-    TFrmMain& w = startWith(five);
-    click(w.sbAddFromSignatureList);
-    EXPECT_TRUE(w.eNewSignature->hasFocus());
+    startWith(five);
+    click(control<QToolButton>("sbAddFromSignatureList"));
+    EXPECT_TRUE(control<QLineEdit>("eNewSignature")->hasFocus());
     type(QStringLiteral("Шесть,"));
-    EXPECT_EQ(w.stLenghtSignature->text(), QStringLiteral("6"));
-    click(w.sbAccept);
+    EXPECT_EQ(control<QLabel>("stLenghtSignature")->text(), QStringLiteral("6"));
+    click(control<QToolButton>("sbAccept"));
 
     EXPECT_EQ(items(), five + QStringList{QStringLiteral("Шесть,")});
     EXPECT_EQ(fileBytes(), JoinSignatureText(items()));
-    EXPECT_TRUE(w.eNewSignature->text().isEmpty());
-    EXPECT_EQ(w.stLenghtSignature->text(), QStringLiteral("0"));
-    EXPECT_FALSE(w.stLenghtSignature->isVisible());
+    EXPECT_TRUE(control<QLineEdit>("eNewSignature")->text().isEmpty());
+    EXPECT_EQ(control<QLabel>("stLenghtSignature")->text(), QStringLiteral("0"));
+    EXPECT_FALSE(control<QLabel>("stLenghtSignature")->isVisible());
 }
 
 // Opening a phrase for editing, by the button or by a double click, and accepting puts
@@ -320,19 +342,19 @@ TEST_F(SignaturesTabTest, AnEditedPhraseKeepsItsPlace) {
         {"Edit button",
          [&] {
              clickPhrase(2);
-             click(window->sbEditFromSignatureList);
+             click(control<QToolButton>("sbEditFromSignatureList"));
          }},
         {"double click", [&] { doubleClickPhrase(2); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         window.reset();
-        TFrmMain& w = startWith(five);
+        startWith(five);
         c.open();
-        EXPECT_EQ(w.eNewSignature->text(), QStringLiteral("Три,"));
-        EXPECT_EQ(w.stLenghtSignature->text(), QStringLiteral("4"));
+        EXPECT_EQ(control<QLineEdit>("eNewSignature")->text(), QStringLiteral("Три,"));
+        EXPECT_EQ(control<QLabel>("stLenghtSignature")->text(), QStringLiteral("4"));
         retype(QStringLiteral("Третий & последний"));
-        click(w.sbAccept);
+        click(control<QToolButton>("sbAccept"));
 
         QStringList expected = five;
         expected[2] = QStringLiteral("Третий & последний");
@@ -346,54 +368,54 @@ TEST_F(SignaturesTabTest, AnEditedPhraseKeepsItsPlace) {
 // Deleting leaves no phrase selected and Delete disabled; Edit stays enabled and does
 // nothing until a phrase is selected again.
 TEST_F(SignaturesTabTest, ADeletedPhraseLeavesTheListAndTheFile) {
-    TFrmMain& w = startWith(five);
+    startWith(five);
     clickPhrase(1);
-    click(w.sbDelFromSignatureList);
+    click(control<QToolButton>("sbDelFromSignatureList"));
 
     const QStringList expected = {five[0], five[2], five[3], five[4]};
     EXPECT_EQ(items(), expected);
     EXPECT_EQ(fileBytes(), JoinSignatureText(expected));
     EXPECT_TRUE(selectedRows().isEmpty());
-    EXPECT_FALSE(w.sbDelFromSignatureList->isEnabled());
+    EXPECT_FALSE(control<QToolButton>("sbDelFromSignatureList")->isEnabled());
 
-    click(w.sbEditFromSignatureList);
-    EXPECT_FALSE(w.eNewSignature->isVisible());
-    EXPECT_TRUE(w.eNewSignature->text().isEmpty());
+    click(control<QToolButton>("sbEditFromSignatureList"));
+    EXPECT_FALSE(control<QLineEdit>("eNewSignature")->isVisible());
+    EXPECT_TRUE(control<QLineEdit>("eNewSignature")->text().isEmpty());
     EXPECT_EQ(items(), expected);
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
 
 // Cancel shows the file again: an accepted change stays, the rest is gone.
 TEST_F(SignaturesTabTest, CancelReloadsTheFile) {
-    TFrmMain& w = startWith(five);
+    startWith(five);
     clickPhrase(0);
-    click(w.sbDelFromSignatureList);
+    click(control<QToolButton>("sbDelFromSignatureList"));
     clickPhrase(0);
-    click(w.sbEditFromSignatureList);
+    click(control<QToolButton>("sbEditFromSignatureList"));
     retype(QStringLiteral("не сохранится"));
     writeFile(JoinSignatureText({QStringLiteral("Из файла,"), QString()}));  // changed outside the program
-    click(w.sbCancelEditSignature);
+    click(control<QToolButton>("sbCancelEditSignature"));
 
     EXPECT_EQ(items(), (QStringList{QStringLiteral("Из файла,"), QString()}));
     EXPECT_TRUE(selectedRows().isEmpty());
-    EXPECT_FALSE(w.eNewSignature->isVisible());
-    EXPECT_TRUE(w.eNewSignature->text().isEmpty());
+    EXPECT_FALSE(control<QLineEdit>("eNewSignature")->isVisible());
+    EXPECT_TRUE(control<QLineEdit>("eNewSignature")->text().isEmpty());
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
 
 // A phrase of blanks is a phrase; the empty field cannot be accepted.
 TEST_F(SignaturesTabTest, BlanksCanBeAcceptedButNotTheEmptyField) {
-    TFrmMain& w = startWith(five);
-    click(w.sbAddFromSignatureList);
-    EXPECT_FALSE(w.sbAccept->isEnabled());
+    startWith(five);
+    click(control<QToolButton>("sbAddFromSignatureList"));
+    EXPECT_FALSE(control<QToolButton>("sbAccept")->isEnabled());
     type(QStringLiteral("a"));
-    EXPECT_TRUE(w.sbAccept->isEnabled());
+    EXPECT_TRUE(control<QToolButton>("sbAccept")->isEnabled());
     backspace(1);
-    EXPECT_FALSE(w.sbAccept->isEnabled());
-    EXPECT_EQ(w.stLenghtSignature->text(), QStringLiteral("0"));
+    EXPECT_FALSE(control<QToolButton>("sbAccept")->isEnabled());
+    EXPECT_EQ(control<QLabel>("stLenghtSignature")->text(), QStringLiteral("0"));
     type(QStringLiteral("   "));
-    EXPECT_EQ(w.stLenghtSignature->text(), QStringLiteral("3"));
-    click(w.sbAccept);
+    EXPECT_EQ(control<QLabel>("stLenghtSignature")->text(), QStringLiteral("3"));
+    click(control<QToolButton>("sbAccept"));
 
     EXPECT_EQ(items(), five + QStringList{QStringLiteral("   ")});
     EXPECT_EQ(fileBytes(), JoinSignatureText(items()));
@@ -405,12 +427,12 @@ TEST_F(SignaturesTabTest, AFileThatCannotBeMadeIsReportedAndTheListKeepsTheChang
         ASSERT_TRUE(reg.openKey(kSettingsKey, true));
         reg.writeString(kInstallDirValue, hives.path() + QStringLiteral("/no-data-folder"));
     }
-    TFrmMain& w = startOnTab();
+    startOnTab();
     const QString nowhere = SignaturesPath(hives.path() + QStringLiteral("/no-data-folder"));
     platform.dialogs.errors.clear();
-    click(w.sbAddFromSignatureList);
+    click(control<QToolButton>("sbAddFromSignatureList"));
     type(QStringLiteral("Новая"));
-    click(w.sbAccept);
+    click(control<QToolButton>("sbAccept"));
 
     EXPECT_EQ(platform.dialogs.errors, QStringList{errorBox(QStringLiteral("Cannot create file ") + nowhere)});
     EXPECT_EQ(items().last(), QStringLiteral("Новая"));
@@ -459,8 +481,8 @@ TEST_F(SignaturesTabTest, AFileTheListDidNotComeFromIsLeftUntouched) {
          [&] {
              ASSERT_TRUE(QFile::remove(path()));
              ASSERT_TRUE(QDir().mkdir(path()));
-             click(window->sbAddFromSignatureList);
-             click(window->sbCancelEditSignature);
+             click(control<QToolButton>("sbAddFromSignatureList"));
+             click(control<QToolButton>("sbCancelEditSignature"));
              EXPECT_EQ(platform.dialogs.errors, QStringList{errorBox(QStringLiteral("Cannot open file ") + path())});
              EXPECT_TRUE(items().isEmpty());
              ASSERT_TRUE(QDir().rmdir(path()));
@@ -477,7 +499,7 @@ TEST_F(SignaturesTabTest, AFileTheListDidNotComeFromIsLeftUntouched) {
         installed = false;
         c.prepare();
         platform.dialogs.errors.clear();
-        TFrmMain& w = startOnTab();
+        startOnTab();
         EXPECT_EQ(platform.dialogs.errors, c.startError.isEmpty() ? QStringList() : QStringList{c.startError});
         if (!c.startError.isEmpty()) {
             EXPECT_EQ(items(), BuiltInSignatures());
@@ -487,9 +509,9 @@ TEST_F(SignaturesTabTest, AFileTheListDidNotComeFromIsLeftUntouched) {
         const QStringList shown = items();
 
         platform.dialogs.errors.clear();
-        click(w.sbAddFromSignatureList);
+        click(control<QToolButton>("sbAddFromSignatureList"));
         type(QStringLiteral("Новая"));
-        click(w.sbAccept);
+        click(control<QToolButton>("sbAccept"));
         EXPECT_EQ(platform.dialogs.errors, QStringList{notLoadedError()});
         EXPECT_EQ(items(), shown + QStringList{QStringLiteral("Новая")});
         EXPECT_EQ(QFileInfo(path()).isDir() ? QByteArray("<folder>") : fileBytes().value(), onDisk);
@@ -533,11 +555,11 @@ TEST_F(SignaturesTabTest, TheMenuShowsTheListAsItIsWhenItOpens) {
     TFrmMain& w = startWith(five);
     withSignatureMenu([&](QMenu& menu) { EXPECT_EQ(menuItems(menu), five); });
 
-    click(w.sbAddFromSignatureList);
+    click(control<QToolButton>("sbAddFromSignatureList"));
     type(QStringLiteral("Шесть,"));
-    click(w.sbAccept);
+    click(control<QToolButton>("sbAccept"));
     clickPhrase(0);
-    click(w.sbDelFromSignatureList);
+    click(control<QToolButton>("sbDelFromSignatureList"));
     withSignatureMenu([&](QMenu& menu) { EXPECT_EQ(menuItems(menu), items()); });
     EXPECT_EQ(items(), (QStringList{five[1], five[2], five[3], five[4], QStringLiteral("Шесть,")}));
     EXPECT_TRUE(w.mMsg->Text().isEmpty());

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 #include "settings/BrowserButton.h"
 #include "support/MainWindowFixture.h"
+#include "ui_OptionsPage.h"
 
 #include <optional>
 #include <variant>
@@ -52,7 +53,7 @@ protected:
     // Opens the options page on the tab, as a user does.
     void showTab(QWidget* tab) {
         select(QStringLiteral("Настройки"));
-        window->pcOptions->setCurrentWidget(tab);
+        control<QTabWidget>("pcOptions")->setCurrentWidget(tab);
         idle();
     }
 
@@ -80,12 +81,16 @@ protected:
 TEST_F(OptionsPageTest, FirstStartTurnsEveryBoxOffAndStoresOnlyLangAndLogFile) {
     TFrmMain& w = start();
 
-    for (const QCheckBox* box : {w.cbSetLanguage, w.cbRunFromIE, w.cbLogFile, w.cbClearMsgAfterSend, w.checkbUseProxy})
+    for (const QCheckBox* box :
+         {control<QCheckBox>("cbSetLanguage"), control<QCheckBox>("cbRunFromIE"), control<QCheckBox>("cbLogFile"),
+          control<QCheckBox>("cbClearMsgAfterSend"), control<QCheckBox>("checkbUseProxy")})
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
-    for (const QWidget* control : std::initializer_list<const QWidget*>{w.eProxyIP, w.eProxyPort, w.Label13, w.Label14})
+    for (const QWidget* control :
+         std::initializer_list<const QWidget*>{control<QLineEdit>("eProxyIP"), control<QLineEdit>("eProxyPort"),
+                                               control<QLabel>("Label13"), control<QLabel>("Label14")})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    EXPECT_EQ(w.eProxyIP->text(), QString());
-    EXPECT_EQ(w.eProxyPort->text(), QStringLiteral("0"));
+    EXPECT_EQ(control<QLineEdit>("eProxyIP")->text(), QString());
+    EXPECT_EQ(control<QLineEdit>("eProxyPort")->text(), QStringLiteral("0"));
     EXPECT_EQ(proxyInForce(w), kNoProxy);
 
     EXPECT_EQ(stored(QStringLiteral("Lang")), Stored(0));
@@ -172,8 +177,8 @@ TEST_F(OptionsPageTest, ThePageHoldsItsTabsAndControlsInTheirInitialStates) {
 
 // Every caption is shown whole in the window's font.
 TEST_F(OptionsPageTest, EveryCaptionFitsItsControl) {
-    TFrmMain& w = start();
-    for (QWidget* tab : {w.tsCommonOptions, w.tsConnectOptions}) {
+    start();
+    for (QWidget* tab : {control<QWidget>("tsCommonOptions"), control<QWidget>("tsConnectOptions")}) {
         for (const QAbstractButton* box : tab->findChildren<QAbstractButton*>())
             EXPECT_LE(box->sizeHint().width(), box->width()) << box->objectName().toStdString();
         for (const QLabel* label : tab->findChildren<QLabel*>())
@@ -184,11 +189,12 @@ TEST_F(OptionsPageTest, EveryCaptionFitsItsControl) {
 }
 
 TEST_F(OptionsPageTest, TheThreePlainBoxesStoreTheirStateWhenClicked) {
-    TFrmMain& w = start();
-    showTab(w.tsCommonOptions);
-    const std::pair<QCheckBox*, QString> boxes[] = {{w.cbSetLanguage, QStringLiteral("Lang")},
-                                                    {w.cbLogFile, QStringLiteral("LogFile")},
-                                                    {w.cbClearMsgAfterSend, QStringLiteral("ClearAfterSend")}};
+    start();
+    showTab(control<QWidget>("tsCommonOptions"));
+    const std::pair<QCheckBox*, QString> boxes[] = {
+        {control<QCheckBox>("cbSetLanguage"), QStringLiteral("Lang")},
+        {control<QCheckBox>("cbLogFile"), QStringLiteral("LogFile")},
+        {control<QCheckBox>("cbClearMsgAfterSend"), QStringLiteral("ClearAfterSend")}};
     for (const auto& [box, value] : boxes) {
         SCOPED_TRACE(value.toStdString());
         click(box);
@@ -218,12 +224,13 @@ TEST_F(OptionsPageTest, TheStoredProxyAndTheBoxThatTurnsItOnAndOff) {
         TFrmMain& w = start();
 
         const auto expectProxy = [&](bool on) {
-            EXPECT_EQ(w.checkbUseProxy->isChecked(), on);
+            EXPECT_EQ(control<QCheckBox>("checkbUseProxy")->isChecked(), on);
             for (const QWidget* control :
-                 std::initializer_list<const QWidget*>{w.eProxyIP, w.eProxyPort, w.Label13, w.Label14})
+                 std::initializer_list<const QWidget*>{control<QLineEdit>("eProxyIP"), control<QLineEdit>("eProxyPort"),
+                                                       control<QLabel>("Label13"), control<QLabel>("Label14")})
                 EXPECT_EQ(control->isEnabled(), on) << control->objectName().toStdString();
-            EXPECT_EQ(w.eProxyIP->text(), QStringLiteral("10.0.0.1"));
-            EXPECT_EQ(w.eProxyPort->text(), QStringLiteral("3128"));
+            EXPECT_EQ(control<QLineEdit>("eProxyIP")->text(), QStringLiteral("10.0.0.1"));
+            EXPECT_EQ(control<QLineEdit>("eProxyPort")->text(), QStringLiteral("3128"));
             EXPECT_EQ(proxyInForce(w), on ? Proxy(QStringLiteral("10.0.0.1"), 3128) : kNoProxy);
             EXPECT_EQ(stored(QStringLiteral("ProxyIP")), Stored(QStringLiteral("10.0.0.1")));
             EXPECT_EQ(stored(QStringLiteral("ProxyPort")), Stored(QStringLiteral("3128")));
@@ -232,8 +239,8 @@ TEST_F(OptionsPageTest, TheStoredProxyAndTheBoxThatTurnsItOnAndOff) {
         expectProxy(on);
         EXPECT_EQ(stored(QStringLiteral("UseProxy")), c.useProxy ? std::optional(Stored(*c.useProxy)) : std::nullopt);
 
-        showTab(w.tsConnectOptions);
-        click(w.checkbUseProxy);
+        showTab(control<QWidget>("tsConnectOptions"));
+        click(control<QCheckBox>("checkbUseProxy"));
         expectProxy(!on);
         EXPECT_EQ(stored(QStringLiteral("UseProxy")), Stored(on ? 0 : 1));
         EXPECT_TRUE(platform.dialogs.errors.isEmpty());
@@ -247,22 +254,22 @@ TEST_F(OptionsPageTest, ThePortIsStoredAtEveryKeystrokeAndOnlyAnIntegerComesInto
            {QStringLiteral("ProxyIP"), QStringLiteral("10.0.0.1")},
            {QStringLiteral("ProxyPort"), QStringLiteral("80")}});
     TFrmMain& w = start();
-    showTab(w.tsConnectOptions);
+    showTab(control<QWidget>("tsConnectOptions"));
     ASSERT_EQ(proxyInForce(w).second, 80);
 
-    typeAtEnd(w.eProxyPort, QStringLiteral("a"));
+    typeAtEnd(control<QLineEdit>("eProxyPort"), QStringLiteral("a"));
     EXPECT_EQ(stored(QStringLiteral("ProxyPort")), Stored(QStringLiteral("80a")));
     EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("'80a' is not a valid integer value.")});
     EXPECT_EQ(proxyInForce(w), Proxy(QStringLiteral("10.0.0.1"), 80));
 
     // Erasing the port to type a new one: the empty text is reported once.
     platform.dialogs.errors.clear();
-    typeAtEnd(w.eProxyPort, QStringLiteral("\b\b\b3128"));
+    typeAtEnd(control<QLineEdit>("eProxyPort"), QStringLiteral("\b\b\b3128"));
     EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("'' is not a valid integer value.")});
     EXPECT_EQ(stored(QStringLiteral("ProxyPort")), Stored(QStringLiteral("3128")));
     EXPECT_EQ(proxyInForce(w).second, 3128);
 
-    typeAtEnd(w.eProxyIP, QStringLiteral("\b2"));
+    typeAtEnd(control<QLineEdit>("eProxyIP"), QStringLiteral("\b2"));
     EXPECT_EQ(stored(QStringLiteral("ProxyIP")), Stored(QStringLiteral("10.0.0.2")));
     EXPECT_EQ(proxyInForce(w), Proxy(QStringLiteral("10.0.0.2"), 3128));
 }
@@ -275,13 +282,13 @@ TEST_F(OptionsPageTest, TurningTheProxyOnWithABadPortReportsItAndLeavesUseProxyO
            {QStringLiteral("ProxyPort"), QStringLiteral("abc")}});
     TFrmMain& w = start();
     ASSERT_TRUE(platform.dialogs.errors.isEmpty());
-    showTab(w.tsConnectOptions);
+    showTab(control<QWidget>("tsConnectOptions"));
 
-    click(w.checkbUseProxy);
+    click(control<QCheckBox>("checkbUseProxy"));
     EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("'abc' is not a valid integer value.")});
-    EXPECT_TRUE(w.checkbUseProxy->isChecked());
-    EXPECT_TRUE(w.eProxyPort->isEnabled());
-    EXPECT_TRUE(w.Label14->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>("checkbUseProxy")->isChecked());
+    EXPECT_TRUE(control<QLineEdit>("eProxyPort")->isEnabled());
+    EXPECT_TRUE(control<QLabel>("Label14")->isEnabled());
     EXPECT_EQ(proxyInForce(w), Proxy(QStringLiteral("10.0.0.1"), 0));
     EXPECT_EQ(stored(QStringLiteral("UseProxy")), Stored(0));
 }
@@ -345,11 +352,11 @@ TEST_F(OptionsPageTest, AStoredValueThatCannotBeUsedEndsTheStartAtThatStep) {
 
         EXPECT_EQ(platform.dialogs.errors, QStringList{c.error});
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.cbSetLanguage->isChecked(), c.languageBoxChecked);
+        EXPECT_EQ(control<QCheckBox>("cbSetLanguage")->isChecked(), c.languageBoxChecked);
         EXPECT_EQ(stored(QStringLiteral("Lang")), c.languageBoxChecked ? std::nullopt : std::optional(Stored(0)));
-        EXPECT_EQ(w.cbLogFile->isChecked(), c.logBoxChecked);
-        EXPECT_EQ(w.checkbUseProxy->isChecked(), c.proxyBoxChecked);
-        EXPECT_EQ(w.eProxyIP->text(), c.addressField);
+        EXPECT_EQ(control<QCheckBox>("cbLogFile")->isChecked(), c.logBoxChecked);
+        EXPECT_EQ(control<QCheckBox>("checkbUseProxy")->isChecked(), c.proxyBoxChecked);
+        EXPECT_EQ(control<QLineEdit>("eProxyIP")->text(), c.addressField);
         EXPECT_EQ(proxyInForce(w), c.proxy);
         // The layout's checked language box is applied when the options were not loaded.
         EXPECT_EQ(platform.keyboard.russianRequests, c.languageBoxChecked ? 1 : 0);
@@ -359,21 +366,21 @@ TEST_F(OptionsPageTest, AStoredValueThatCannotBeUsedEndsTheStartAtThatStep) {
 }
 
 TEST_F(OptionsPageTest, TheLanguageBoxTakesEffectAtTheNextStartOnly) {
-    TFrmMain& first = start();
-    showTab(first.tsCommonOptions);
-    click(first.cbSetLanguage);
+    start();
+    showTab(control<QWidget>("tsCommonOptions"));
+    click(control<QCheckBox>("cbSetLanguage"));
     EXPECT_EQ(stored(QStringLiteral("Lang")), Stored(1));
     EXPECT_EQ(platform.keyboard.russianRequests, 0);
 
     window.reset();
     TFrmMain& second = start();
-    EXPECT_TRUE(second.cbSetLanguage->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("cbSetLanguage")->isChecked());
     EXPECT_EQ(platform.keyboard.russianRequests, 1);
     second.hide();
     second.show();  // shown again: still asked once per start
     idle();
-    showTab(second.tsCommonOptions);
-    click(second.cbSetLanguage);
+    showTab(control<QWidget>("tsCommonOptions"));
+    click(control<QCheckBox>("cbSetLanguage"));
     EXPECT_EQ(stored(QStringLiteral("Lang")), Stored(0));
     EXPECT_EQ(platform.keyboard.russianRequests, 1);
 
@@ -408,10 +415,10 @@ TEST_F(OptionsPageTest, TheBrowserButtonKeyIsWrittenRewrittenAtStartAndDeleted) 
 
     // No install directory stored: the paths begin with the tail.
     installed = false;
-    TFrmMain& first = start();
-    ASSERT_FALSE(first.cbRunFromIE->isChecked());
-    showTab(first.tsCommonOptions);
-    click(first.cbRunFromIE);
+    start();
+    ASSERT_FALSE(control<QCheckBox>("cbRunFromIE")->isChecked());
+    showTab(control<QWidget>("tsCommonOptions"));
+    click(control<QCheckBox>("cbRunFromIE"));
     expectButtonFor(QString());
     // The signature file is looked for at the root there.
     EXPECT_EQ(platform.dialogs.errors.size(), 1);
@@ -421,30 +428,32 @@ TEST_F(OptionsPageTest, TheBrowserButtonKeyIsWrittenRewrittenAtStartAndDeleted) 
     store({{QStringLiteral("InstallDir"), hives.installDir()}});
     installed = true;
     window.reset();
-    TFrmMain& second = start();
-    EXPECT_TRUE(second.cbRunFromIE->isChecked());
+    start();
+    EXPECT_TRUE(control<QCheckBox>("cbRunFromIE")->isChecked());
     expectButtonFor(hives.installDir());
 
-    showTab(second.tsCommonOptions);
-    click(second.cbRunFromIE);
+    showTab(control<QWidget>("tsCommonOptions"));
+    click(control<QCheckBox>("cbRunFromIE"));
     EXPECT_FALSE(Registry(RootKey::LocalMachine).keyExists(kBrowserButtonKey));
     window.reset();
-    EXPECT_FALSE(start().cbRunFromIE->isChecked());
+    start();
+    EXPECT_FALSE(control<QCheckBox>("cbRunFromIE")->isChecked());
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
 
 TEST_F(OptionsPageTest, WithoutWriteAccessToTheMachineHiveTheButtonFailsOnceAndNothingIsCreated) {
     hives.makeMachineHiveUnwritable();
-    TFrmMain& w = start();
-    showTab(w.tsCommonOptions);
+    start();
+    showTab(control<QWidget>("tsCommonOptions"));
 
-    click(w.cbRunFromIE);
+    click(control<QCheckBox>("cbRunFromIE"));
     EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("Failed to set data for 'ButtonText'")});
-    EXPECT_TRUE(w.cbRunFromIE->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("cbRunFromIE")->isChecked());
     EXPECT_TRUE(browserButtonValues().isEmpty());
 
-    click(w.cbRunFromIE);  // the deletion fails silently
+    click(control<QCheckBox>("cbRunFromIE"));  // the deletion fails silently
     EXPECT_EQ(platform.dialogs.errors.size(), 1);
     window.reset();
-    EXPECT_FALSE(start().cbRunFromIE->isChecked());
+    start();
+    EXPECT_FALSE(control<QCheckBox>("cbRunFromIE")->isChecked());
 }
