@@ -28,8 +28,11 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,10 +45,22 @@ constexpr int kEntries = 10000;
 
 // Any dialog would mean the run did not go as measured: say so and go on.
 
-void clickNode(TFrmMain& window, const QString& text) {
-    QTreeWidgetItem* item = window.TreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-    const QRect r = window.TreeView->visualItemRect(item);
-    QTest::mouseClick(window.TreeView->viewport(), Qt::LeftButton, {}, r.center());
+// The window's control of this name, on whichever page it is.
+template <typename T>
+T* control(const TFrmMain& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+void clickNode(const TFrmMain& window, const QString& text) {
+    auto* tree = control<QTreeWidget>(window, "TreeView");
+    QTreeWidgetItem* item = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+void clickHeader(const QTableView& list, int column) {
+    QHeaderView* header = list.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
 }
 
 struct Figures {
@@ -102,39 +117,39 @@ int main(int argc, char** argv) {
             clickNode(window, QStringLiteral("Записная книжка"));
             return &window;
         });
-    if (window.ListView3->model()->rowCount() != kEntries) std::fprintf(stderr, "wrong number of rows\n");
+    auto* list = control<QTableView>(window, "ListView3");
+    if (list->model()->rowCount() != kEntries) std::fprintf(stderr, "wrong number of rows\n");
 
     const Figures sort = timeRounds(
-        rounds, [&] { window.ListView3ColumnClick(0); },
+        rounds, [&] { clickHeader(*list, 0); },
         [&]() -> QWidget* {
-            QHeaderView* header = window.ListView3->horizontalHeader();
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                              QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
-            return window.ListView3;
+            clickHeader(*list, 1);
+            return list;
         });
 
     clickNode(window, QStringLiteral("Написать новое"));
+    auto* picker = control<QToolButton>(window, "RxSpeedButton1");
+    auto* pmNumbers = control<QMenu>(window, "pmNumbers");
     const auto openMenu = [&]() -> QWidget* {
-        QTest::mouseClick(window.RxSpeedButton1, Qt::LeftButton);
-        return window.pmNumbers;
+        QTest::mouseClick(picker, Qt::LeftButton);
+        return pmNumbers;
     };
     const Figures firstMenu = timeRounds(
         1, [] {}, openMenu);
     const Figures menu = timeRounds(
-        rounds, [&] { window.pmNumbers->hide(); }, openMenu);
+        rounds, [&] { pmNumbers->hide(); }, openMenu);
     int added = 0;
     const Figures changedMenu = timeRounds(
         rounds,
         [&] {
-            window.pmNumbers->hide();
+            pmNumbers->hide();
             Registry reg;
             reg.openKey(AddressBookEntryKey(QStringLiteral("0 новый %1").arg(added++, 3, 10, QLatin1Char('0'))), true);
             reg.writeString(kPhoneValue, QStringLiteral("79110000000"));
             reg.writeInteger(kOperatorValue, 1);
         },
         openMenu);
-    if (window.pmNumbers->actions().size() != kEntries + added + 4)
-        std::fprintf(stderr, "wrong number of menu items\n");
+    if (pmNumbers->actions().size() != kEntries + added + 4) std::fprintf(stderr, "wrong number of menu items\n");
 
     std::printf("%d entries, %d rounds (offscreen)\n", kEntries, rounds);
     std::printf("  %-20s %11s %11s\n", "", "median", "minimum");

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "addressbook/AddressBookPage.h"
 #include "composer/SignaturesTab.h"
 #include "dispatch/TcpTransport.h"
 #include "platform/Cp1251Fields.h"
@@ -72,18 +73,7 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     // -- gateway dispatch
     SetUpSendAction();
     // -- address book
-    SetUpAddressBook();
-    onPageShow(tsAddressBook, &TFrmMain::tsAddressBookShow);
-    on(sbAddNumber, &QToolButton::clicked, &TFrmMain::sbAddNumberClick);
-    on(sbEditNumber, &QToolButton::clicked, &TFrmMain::sbEditNumberClick);
-    on(ListView3, &QAbstractItemView::doubleClicked, &TFrmMain::sbEditNumberClick);
-    on(sbCancelEdit, &QToolButton::clicked, &TFrmMain::sbCancelEditClick);
-    on(cbOperator, &QComboBox::activated, &TFrmMain::cbOperatorChange);
-    // Each row's handlers run on their own: a row whose entry cannot be read still gets
-    // its buttons, so that it can be deleted.
-    on(ListView3, &TReportListView::Change, &TFrmMain::ListView3Change);
-    on(ListView3, &TReportListView::SelectItem, &TFrmMain::ListView3SelectItem);
-    on(ListView3, &TReportListView::ColumnClick, &TFrmMain::ListView3ColumnClick);
+    onPageShow(tsAddressBook, [this] { addressBookPage().tsAddressBookShow(); });
     SetUpRecipientPicker();
     on(RxSpeedButton1, &QToolButton::clicked, &TFrmMain::RxSpeedButton1Click);
     on(pmNumbers, &QMenu::aboutToShow, &TFrmMain::pmNumbersPopup);
@@ -257,6 +247,14 @@ void TFrmMain::TreeViewChange() {
             setWindowTitle(kCaption + QStringLiteral(" - Записная книжка - ") + node.Caption);
             break;
     }
+}
+
+AddressBookPage& TFrmMain::addressBookPage() {
+    if (!addressBookPage_) {
+        addressBookPage_ = new AddressBookPage(pageContext(), tsAddressBook);
+        FillHost(tsAddressBook, addressBookPage_);
+    }
+    return *addressBookPage_;
 }
 
 SentMessagesPage& TFrmMain::sentMessagesPage() {

@@ -36,7 +36,6 @@
 #include "window/PageContext.h"
 #include "window/SubsystemForms.h"
 
-#include "ui_AddressBookPage.h"
 #include "ui_Main.h"
 #include "ui_NewMessagePage.h"
 #include "ui_RecipientPicker.h"
@@ -49,7 +48,7 @@
 #include <type_traits>
 
 class AboutPage;
-class AddressBookListModel;
+class AddressBookPage;
 class QAction;
 class QItemSelection;
 class QMenu;
@@ -64,7 +63,6 @@ class SignaturesTab;
 using TFrmMainForms =
     SubsystemForms<Form<Ui::NewMessagePage, &Ui::TFrmMain::tsNewSMS>,         // message composer: new message
                    Form<Ui::RecipientGroup, &Ui::NewMessagePage::GroupBox3>,  // address book: the recipient picker
-                   Form<Ui::AddressBookPage, &Ui::TFrmMain::tsAddressBook>,   // address book
                    EndOfForms>;
 
 class TFrmMain : public QWidget, public Ui::TFrmMain, public TFrmMainForms {
@@ -121,35 +119,9 @@ public:
     void aSendSMSExecute();
 
     // ---- Address book: its page, the recipient picker ----
-    // The page's state; the editor counts as open while Panel6 is shown.
-    bool AddMode = false;     // the editor adds an entry (true) or changes EditedEntryName's (false)
-    QString EditedEntryName;  // the name the changed entry had when the editor loaded it
-    int SortColumn = 0;       // the column whose header was clicked last: the sort key
-    QAction* aABApply;
-    QAction* aABDeleteNumber;
-    QAction* aHelpPhoneFormat;
+    // The page, built when first asked for.
+    AddressBookPage& addressBookPage();
     QMenu* pmNumbers;
-    // The rows of ListView3.
-    AddressBookListModel* AddressBookList;
-
-    void SetUpAddressBook();
-    void tsAddressBookShow();
-    // Refills ListView3 from the store and gives the number of entries.
-    int LoadAddressBookList();
-    void LoadEntryIntoEditor(const QString& Name);
-    void FillCityList(int Family);
-    void cbOperatorChange();
-    void sbAddNumberClick();
-    void sbEditNumberClick();
-    void sbCancelEditClick();
-    void aABApplyUpdate();
-    void aABApplyExecute();
-    void aABDeleteNumberExecute();
-    void aHelpPhoneFormatExecute();
-    void ListView3Change(const QModelIndex& Item);
-    void ListView3SelectItem(const QModelIndex& Item, bool Selected);
-    void ListView3ColumnClick(int Column);
-    int ListView3Compare(const QModelIndex& Item1, const QModelIndex& Item2) const;
     void SetUpRecipientPicker();
     void RxSpeedButton1Click();
     void pmNumbersPopup();
@@ -217,6 +189,7 @@ private:
     QStringListModel* signatureList_;
     SignaturesTab* signaturesTab_;
     SentMessagesPage* sentMessagesPage_ = nullptr;
+    AddressBookPage* addressBookPage_ = nullptr;
     bool formShown_ = false;
 };
 

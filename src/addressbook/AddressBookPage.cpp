@@ -1,14 +1,14 @@
-// The address book page: the list of entries, the editor panel and their handlers.
+#include "addressbook/AddressBookPage.h"
 
-#include "Main.h"
 #include "addressbook/AddressBookListModel.h"
 #include "addressbook/AddressBookStore.h"
 #include "addressbook/NumberRules.h"
 #include "addressbook/SortKeyCompare.h"
 #include "addressbook/UnitConsts.h"
+#include "platform/Cp1251Fields.h"
+#include "ui_AddressBookPage.h"
 
 #include <QAction>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -24,183 +24,208 @@ constexpr int kNumberFormatsTopic = 1010;
 
 }  // namespace
 
-void TFrmMain::SetUpAddressBook() {
-    aABApply = ActionList.Add(QStringLiteral("aABApply"), {.caption = QStringLiteral("Добавить"),
-                                                           .icon = ImageList.icon(kApplyEntryPicture),
-                                                           .execute = [this] { aABApplyExecute(); },
-                                                           .update = [this] { aABApplyUpdate(); }});
+AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::AddressBookPage>()),
+      services_(context.services),
+      statusBar_(context.statusBar),
+      rows_(new AddressBookListModel(this)) {
+    ui_->setupUi(this);
+    RestrictTextFieldsToCp1251(this);
+    aABApply = context.actions.Add(QStringLiteral("aABApply"), {.caption = QStringLiteral("Добавить"),
+                                                                .icon = context.pictures.icon(kApplyEntryPicture),
+                                                                .execute = [this] { aABApplyExecute(); },
+                                                                .update = [this] { aABApplyUpdate(); }});
     aABDeleteNumber =
-        ActionList.Add(QStringLiteral("aABDeleteNumber"), {.caption = QStringLiteral("Удалить запись"),
-                                                           .hint = QStringLiteral("Удалить запись"),
-                                                           .icon = ImageList.icon(kDeleteEntryPicture),
-                                                           .execute = [this] { aABDeleteNumberExecute(); }});
+        context.actions.Add(QStringLiteral("aABDeleteNumber"), {.caption = QStringLiteral("Удалить запись"),
+                                                                .hint = QStringLiteral("Удалить запись"),
+                                                                .icon = context.pictures.icon(kDeleteEntryPicture),
+                                                                .execute = [this] { aABDeleteNumberExecute(); }});
     aABDeleteNumber->setEnabled(false);
     aHelpPhoneFormat =
-        ActionList.Add(QStringLiteral("aHelpPhoneFormat"), {.caption = QStringLiteral("Формат телефонных номеров"),
-                                                            .hint = QStringLiteral("Формат телефонных номеров"),
-                                                            .icon = ImageList.icon(kNumberFormatsPicture),
-                                                            .execute = [this] { aHelpPhoneFormatExecute(); }});
+        context.actions.Add(QStringLiteral("aHelpPhoneFormat"), {.caption = QStringLiteral("Формат телефонных номеров"),
+                                                                 .hint = QStringLiteral("Формат телефонных номеров"),
+                                                                 .icon = context.pictures.icon(kNumberFormatsPicture),
+                                                                 .execute = [this] { aHelpPhoneFormatExecute(); }});
 
-    sbAddNumber->setIcon(ImageList.icon(kAddEntryPicture));
-    sbEditNumber->setIcon(ImageList.icon(kEditEntryPicture));
-    sbEditNumber->setEnabled(false);
-    sbDelNumber->setDefaultAction(aABDeleteNumber);
-    RxSpeedButton3->setDefaultAction(aHelpPhoneFormat);
-    sbAssignEdit->setDefaultAction(aABApply);
+    ui_->sbAddNumber->setIcon(context.pictures.icon(kAddEntryPicture));
+    ui_->sbEditNumber->setIcon(context.pictures.icon(kEditEntryPicture));
+    ui_->sbEditNumber->setEnabled(false);
+    ui_->sbDelNumber->setDefaultAction(aABDeleteNumber);
+    ui_->RxSpeedButton3->setDefaultAction(aHelpPhoneFormat);
+    ui_->sbAssignEdit->setDefaultAction(aABApply);
 
     // Filling a list selects its first item; the editor starts with nothing selected.
-    cbOperator->addItems(OperatorList());
-    cbOperator->setCurrentIndex(-1);
-    cbCity->addItems(InitialCityList());
-    cbCity->setCurrentIndex(-1);
+    ui_->cbOperator->addItems(OperatorList());
+    ui_->cbOperator->setCurrentIndex(-1);
+    ui_->cbCity->addItems(InitialCityList());
+    ui_->cbCity->setCurrentIndex(-1);
 
-    AddressBookList = new AddressBookListModel(this);
-    ListView3->setModel(AddressBookList);
-    ListView3->SetColumnClick(true);
-    ListView3->SetHideSelection(false);
+    ui_->ListView3->setModel(rows_);
+    ui_->ListView3->SetColumnClick(true);
+    ui_->ListView3->SetHideSelection(false);
     const int columnWidths[] = {90, 90, 68, 80};
-    for (int column = 0; column < 4; ++column) ListView3->setColumnWidth(column, columnWidths[column]);
+    for (int column = 0; column < 4; ++column) ui_->ListView3->setColumnWidth(column, columnWidths[column]);
+
+    const GuardedHandlers on(this, context.guard);
+    on(ui_->sbAddNumber, &QToolButton::clicked, &AddressBookPage::sbAddNumberClick);
+    on(ui_->sbEditNumber, &QToolButton::clicked, &AddressBookPage::sbEditNumberClick);
+    on(ui_->ListView3, &QAbstractItemView::doubleClicked, &AddressBookPage::sbEditNumberClick);
+    on(ui_->sbCancelEdit, &QToolButton::clicked, &AddressBookPage::sbCancelEditClick);
+    on(ui_->cbOperator, &QComboBox::activated, &AddressBookPage::cbOperatorChange);
+    // Each row's handlers run on their own: a row whose entry cannot be read still gets
+    // its buttons, so that it can be deleted.
+    on(ui_->ListView3, &TReportListView::Change, &AddressBookPage::ListView3Change);
+    on(ui_->ListView3, &TReportListView::SelectItem, &AddressBookPage::ListView3SelectItem);
+    on(ui_->ListView3, &TReportListView::ColumnClick, &AddressBookPage::ListView3ColumnClick);
 }
 
-void TFrmMain::tsAddressBookShow() {
+AddressBookPage::~AddressBookPage() = default;
+
+void AddressBookPage::tsAddressBookShow() {
     const int count = LoadAddressBookList();
-    StatusBar->setPanelText(0, QStringLiteral("Адресатов - ") + QString::number(count));
+    statusBar_.setPanelText(0, QStringLiteral("Адресатов - ") + QString::number(count));
 }
 
-int TFrmMain::LoadAddressBookList() {
+int AddressBookPage::LoadAddressBookList() {
     // Emptying the list is no change of a row the handlers hear of: a new model
     // clears the selection without reporting it.
-    AddressBookList->setRows({});
+    rows_->setRows({});
     QList<AddressBookRow> rows;
     int count = 0;
     try {
         count = ::LoadAddressBookList(rows);
     } catch (...) {
-        AddressBookList->setRows(std::move(rows));  // the entries before the one that failed, and its name
+        rows_->setRows(std::move(rows));  // the entries before the one that failed, and its name
         throw;
     }
-    AddressBookList->setRows(std::move(rows));
+    rows_->setRows(std::move(rows));
     aABDeleteNumber->setEnabled(false);
-    sbEditNumber->setEnabled(false);
-    StatusBar->setPanelText(1, QString());
+    ui_->sbEditNumber->setEnabled(false);
+    statusBar_.setPanelText(1, QString());
     return count;
 }
 
-void TFrmMain::LoadEntryIntoEditor(const QString& Name) {
+void AddressBookPage::LoadEntryIntoEditor(const QString& Name) {
     const AddressBookEntryReader entry(Name);
-    eName->setText(Name);
-    eNum->setText(entry.Phone());
+    ui_->eName->setText(Name);
+    ui_->eNum->setText(entry.Phone());
     if (const auto code = FindOperator(entry.OperatorCode())) {
         FillCityList(code->family);
-        cbOperator->setCurrentIndex(code->operatorIndex);
-        cbCity->setCurrentIndex(code->cityIndex);
+        ui_->cbOperator->setCurrentIndex(code->operatorIndex);
+        ui_->cbCity->setCurrentIndex(code->cityIndex);
     } else {
         // A code no operator has: the user picks both before the entry can be stored.
-        cbOperator->setCurrentIndex(-1);
-        cbCity->setCurrentIndex(-1);
+        ui_->cbOperator->setCurrentIndex(-1);
+        ui_->cbCity->setCurrentIndex(-1);
     }
 }
 
-void TFrmMain::FillCityList(int Family) {
+void AddressBookPage::FillCityList(int Family) {
     const auto content = CityListForFamily(Family);
     if (!content) return;
-    cbCity->clear();
-    cbCity->addItems(content->items);
-    cbCity->setCurrentIndex(content->selected);
+    ui_->cbCity->clear();
+    ui_->cbCity->addItems(content->items);
+    ui_->cbCity->setCurrentIndex(content->selected);
 }
 
-void TFrmMain::cbOperatorChange() { FillCityList(FamilyOfOperatorIndex(cbOperator->currentIndex())); }
+void AddressBookPage::cbOperatorChange() { FillCityList(FamilyOfOperatorIndex(ui_->cbOperator->currentIndex())); }
 
-void TFrmMain::sbAddNumberClick() {
-    eName->clear();
-    eNum->clear();
-    cbCity->setCurrentIndex(-1);
-    cbOperator->setCurrentIndex(-1);
-    Panel6->show();
-    sbCancelEdit->show();
-    sbAssignEdit->show();
-    AddMode = true;
+void AddressBookPage::sbAddNumberClick() {
+    ui_->eName->clear();
+    ui_->eNum->clear();
+    ui_->cbCity->setCurrentIndex(-1);
+    ui_->cbOperator->setCurrentIndex(-1);
+    ui_->Panel6->show();
+    ui_->sbCancelEdit->show();
+    ui_->sbAssignEdit->show();
+    state_.AddMode = true;
 }
 
-void TFrmMain::sbEditNumberClick() {
-    const QModelIndexList selected = ListView3->selectionModel()->selectedRows();
-    if (selected.isEmpty()) return;
-    const QString name = selected.first().data().toString();
-    AddMode = false;
-    EditedEntryName = name;
-    Panel6->show();
-    sbCancelEdit->show();
+void AddressBookPage::sbEditNumberClick() {
+    const QString name = selectedEntry();
+    if (name.isEmpty()) return;
+    state_.AddMode = false;
+    state_.EditedEntryName = name;
+    ui_->Panel6->show();
+    ui_->sbCancelEdit->show();
     LoadEntryIntoEditor(name);
 }
 
-void TFrmMain::sbCancelEditClick() {
-    Panel6->hide();
-    AddMode = false;
+void AddressBookPage::sbCancelEditClick() {
+    ui_->Panel6->hide();
+    state_.AddMode = false;
     tsAddressBookShow();
 }
 
-void TFrmMain::aABApplyUpdate() {
-    aABApply->setText(AddMode ? QStringLiteral("Добавить") : QStringLiteral("Изменить"));
-    aABApply->setEnabled(!eName->text().isEmpty() && !eNum->text().isEmpty() && cbOperator->currentIndex() >= 0 &&
-                         cbCity->currentIndex() >= 0);
+void AddressBookPage::aABApplyUpdate() {
+    aABApply->setText(state_.AddMode ? QStringLiteral("Добавить") : QStringLiteral("Изменить"));
+    aABApply->setEnabled(!ui_->eName->text().isEmpty() && !ui_->eNum->text().isEmpty() &&
+                         ui_->cbOperator->currentIndex() >= 0 && ui_->cbCity->currentIndex() >= 0);
 }
 
-void TFrmMain::aABApplyExecute() {
-    const int code = LookupOperatorCode(cbOperator->currentText(), cbCity->currentText());
-    const QString number = TrimSpacesAndControls(eNum->text());
+void AddressBookPage::aABApplyExecute() {
+    const int code = LookupOperatorCode(ui_->cbOperator->currentText(), ui_->cbCity->currentText());
+    const QString number = TrimSpacesAndControls(ui_->eNum->text());
     QString message;
     if (!ValidateNumber(code, number, message)) {
-        Services.dialogs.MessageDlg(message, MsgDlgType::Error, MsgDlgBtn::OK | MsgDlgBtn::Help, kNumberFormatsTopic);
+        services_.dialogs.MessageDlg(message, MsgDlgType::Error, MsgDlgBtn::OK | MsgDlgBtn::Help, kNumberFormatsTopic);
         return;
     }
     // The name as typed. One the store refuses fails here with its reason, and the
     // editor keeps what the user typed.
-    const bool stored = AddMode
-                            ? AddAddressBookEntry(Services.dialogs, eName->text(), number, code)
-                            : RenameAddressBookEntry(Services.dialogs, eName->text(), EditedEntryName, number, code);
+    const bool stored = state_.AddMode ? AddAddressBookEntry(services_.dialogs, ui_->eName->text(), number, code)
+                                       : RenameAddressBookEntry(services_.dialogs, ui_->eName->text(),
+                                                                state_.EditedEntryName, number, code);
     if (!stored) return;
     tsAddressBookShow();
-    Panel6->hide();
+    ui_->Panel6->hide();
 }
 
-void TFrmMain::aABDeleteNumberExecute() {
-    const QModelIndexList selected = ListView3->selectionModel()->selectedRows();
-    if (selected.isEmpty()) return;
-    const QString name = selected.first().data().toString();
-    if (Services.dialogs.MessageDlg(QStringLiteral("Вы действительно хотите \r\nудалить эту запись?"),
-                                    MsgDlgType::Warning, MsgDlgBtn::Yes | MsgDlgBtn::No, 0) != ModalResult::Yes)
+void AddressBookPage::aABDeleteNumberExecute() {
+    const QString name = selectedEntry();
+    if (name.isEmpty()) return;
+    if (services_.dialogs.MessageDlg(QStringLiteral("Вы действительно хотите \r\nудалить эту запись?"),
+                                     MsgDlgType::Warning, MsgDlgBtn::Yes | MsgDlgBtn::No, 0) != ModalResult::Yes)
         return;
     DeleteAddressBookEntry(name);
     tsAddressBookShow();
 }
 
-void TFrmMain::aHelpPhoneFormatExecute() { Services.help.ShowTopic(kNumberFormatsTopic); }
+void AddressBookPage::aHelpPhoneFormatExecute() { services_.help.ShowTopic(kNumberFormatsTopic); }
 
-void TFrmMain::ListView3Change(const QModelIndex& Item) {
+void AddressBookPage::ListView3Change(const QModelIndex& Item) {
     const QString name = Item.data().toString();
-    if (!Panel6->isHidden()) {
-        AddMode = false;
-        EditedEntryName = name;
+    if (!ui_->Panel6->isHidden()) {
+        state_.AddMode = false;
+        state_.EditedEntryName = name;
         LoadEntryIntoEditor(name);
     }
     QString phone, operatorName, regionName, description;
     ReadAddressBookEntry(name, phone, operatorName, regionName, description);
-    StatusBar->setPanelText(1, description);
+    statusBar_.setPanelText(1, description);
 }
 
-void TFrmMain::ListView3SelectItem(const QModelIndex&, bool Selected) {
-    sbEditNumber->setEnabled(Selected);
+void AddressBookPage::ListView3SelectItem(const QModelIndex&, bool Selected) {
+    ui_->sbEditNumber->setEnabled(Selected);
     aABDeleteNumber->setEnabled(Selected);
 }
 
-void TFrmMain::ListView3ColumnClick(int Column) {
-    SortColumn = Column;
-    AddressBookList->sortRows(
+void AddressBookPage::ListView3ColumnClick(int Column) {
+    state_.SortColumn = Column;
+    rows_->sortRows(
         [this](const QModelIndex& Item1, const QModelIndex& Item2) { return ListView3Compare(Item1, Item2); });
 }
 
-int TFrmMain::ListView3Compare(const QModelIndex& Item1, const QModelIndex& Item2) const {
+int AddressBookPage::ListView3Compare(const QModelIndex& Item1, const QModelIndex& Item2) const {
     // Column 0 is the caption, the others the sub-items phone, operator and region.
-    const auto key = [this](const QModelIndex& item) { return item.siblingAtColumn(SortColumn).data().toString(); };
+    const auto key = [this](const QModelIndex& item) {
+        return item.siblingAtColumn(state_.SortColumn).data().toString();
+    };
     return CompareSortKeys(key(Item1), key(Item2));
+}
+
+QString AddressBookPage::selectedEntry() const {
+    const QModelIndexList selected = ui_->ListView3->selectionModel()->selectedRows();
+    return selected.isEmpty() ? QString() : selected.first().data().toString();
 }

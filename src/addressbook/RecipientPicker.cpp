@@ -2,10 +2,11 @@
 // the three fields it fills.
 
 #include "Main.h"
+#include "addressbook/AddressBookPage.h"
 #include "addressbook/AddressBookStore.h"
-#include "widgets/PopupMenu.h"
 #include "addressbook/RecipientKind.h"
 #include "addressbook/UnitConsts.h"
+#include "widgets/PopupMenu.h"
 
 #include <QAction>
 #include <QMenu>
@@ -27,6 +28,7 @@ const QString kAddNewNumberItem = QStringLiteral("AddNewNumber");
 void TFrmMain::SetUpRecipientPicker() {
     RxSpeedButton1->setIcon(ImageList.icon(kChooseRecipientPicture));
     pmNumbers = NewPopupMenu(this);
+    pmNumbers->setObjectName(QStringLiteral("pmNumbers"));
     pmNumbers->addAction(QStringLiteral("группы"));  // replaced at the first opening
 }
 
@@ -75,5 +77,5 @@ void TFrmMain::SendAuthorClick() {
 // layout stay, so the count goes into the first panel of the layout there is.
 void TFrmMain::AddNewNumberClick() {
     pcMain->setCurrentWidget(tsAddressBook);
-    sbAddNumberClick();
+    addressBookPage().sbAddNumberClick();
 }

@@ -25,17 +25,25 @@ class AddressBookPageTest : public AddressBookWindowTest {};
 
 TEST_F(AddressBookPageTest, ControlsStandWhereTheFormPutsThem) {
     TFrmMain& w = openBook();
-    w.sbAddNumberClick();
+    w.addressBookPage().sbAddNumberClick();
     idle();
     struct Place {
         QWidget* control;
         QRect geometry;  // within its parent
     };
     const Place places[] = {
-        {w.sbAddNumber, {2, 2, 22, 21}},      {w.sbDelNumber, {24, 2, 22, 21}}, {w.sbEditNumber, {46, 2, 22, 21}},
-        {w.RxSpeedButton3, {307, 2, 22, 21}}, {w.eName, {8, 20, 133, 21}},      {w.eNum, {148, 20, 89, 21}},
-        {w.cbOperator, {8, 56, 133, 21}},     {w.cbCity, {148, 56, 89, 21}},    {w.Panel9, {240, 16, 85, 29}},
-        {w.sbAssignEdit, {2, 2, 81, 25}},     {w.Panel10, {240, 48, 85, 29}},   {w.sbCancelEdit, {2, 2, 81, 25}},
+        {control<QToolButton>("sbAddNumber"), {2, 2, 22, 21}},
+        {control<QToolButton>("sbDelNumber"), {24, 2, 22, 21}},
+        {control<QToolButton>("sbEditNumber"), {46, 2, 22, 21}},
+        {control<QToolButton>("RxSpeedButton3"), {307, 2, 22, 21}},
+        {control<QLineEdit>("eName"), {8, 20, 133, 21}},
+        {control<QLineEdit>("eNum"), {148, 20, 89, 21}},
+        {control<QComboBox>("cbOperator"), {8, 56, 133, 21}},
+        {control<QComboBox>("cbCity"), {148, 56, 89, 21}},
+        {control<QFrame>("Panel9"), {240, 16, 85, 29}},
+        {control<QToolButton>("sbAssignEdit"), {2, 2, 81, 25}},
+        {control<QFrame>("Panel10"), {240, 48, 85, 29}},
+        {control<QToolButton>("sbCancelEdit"), {2, 2, 81, 25}},
     };
     for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->objectName().toStdString();
     struct Label {
@@ -43,69 +51,70 @@ TEST_F(AddressBookPageTest, ControlsStandWhereTheFormPutsThem) {
         QPoint at;
         QString text;
     };
-    const Label labels[] = {{w.Label15, {10, 4}, QStringLiteral("Имя")},
-                            {w.Label16, {150, 4}, QStringLiteral("Телефон")},
-                            {w.Label18, {10, 41}, QStringLiteral("Оператор")},
-                            {w.Label17, {150, 41}, QStringLiteral("Город")}};
+    const Label labels[] = {{control<QLabel>("Label15"), {10, 4}, QStringLiteral("Имя")},
+                            {control<QLabel>("Label16"), {150, 4}, QStringLiteral("Телефон")},
+                            {control<QLabel>("Label18"), {10, 41}, QStringLiteral("Оператор")},
+                            {control<QLabel>("Label17"), {150, 41}, QStringLiteral("Город")}};
     for (const Label& l : labels) {
         EXPECT_EQ(l.label->pos(), l.at) << l.text.toStdString();
         EXPECT_EQ(l.label->text(), l.text);
     }
 
     // Toolbar, editor and list stack from the top inside the page's panel.
-    EXPECT_EQ(w.pAddressBook->geometry(), w.tsAddressBook->rect());
-    EXPECT_EQ(w.Panel4->height(), 25);
-    EXPECT_EQ(w.Panel6->height(), 86);
-    EXPECT_EQ(w.Panel6->y(), w.Panel4->geometry().bottom() + 1);
-    EXPECT_EQ(w.ListView3->y(), w.Panel6->geometry().bottom() + 1);
-    EXPECT_EQ(w.ListView3->geometry().bottom(), w.Panel4->parentWidget()->contentsRect().bottom());
+    EXPECT_EQ(control<QFrame>("pAddressBook")->geometry(), w.tsAddressBook->rect());
+    EXPECT_EQ(control<QFrame>("Panel4")->height(), 25);
+    EXPECT_EQ(control<QFrame>("Panel6")->height(), 86);
+    EXPECT_EQ(control<QFrame>("Panel6")->y(), control<QFrame>("Panel4")->geometry().bottom() + 1);
+    EXPECT_EQ(list()->y(), control<QFrame>("Panel6")->geometry().bottom() + 1);
+    EXPECT_EQ(list()->geometry().bottom(), control<QFrame>("Panel4")->parentWidget()->contentsRect().bottom());
 
     const QStringList headers = {QStringLiteral("Имя"), QStringLiteral("Телефон"), QStringLiteral("Оператор"),
                                  QStringLiteral("Город")};
     const int widths[] = {90, 90, 68, 80};
-    ASSERT_EQ(w.ListView3->model()->columnCount(), 4);
+    ASSERT_EQ(list()->model()->columnCount(), 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(w.ListView3->model()->headerData(i, Qt::Horizontal).toString(), headers[i]);
-        EXPECT_EQ(w.ListView3->columnWidth(i), widths[i]) << i;
+        EXPECT_EQ(list()->model()->headerData(i, Qt::Horizontal).toString(), headers[i]);
+        EXPECT_EQ(list()->columnWidth(i), widths[i]) << i;
     }
-    EXPECT_EQ(w.ListView3->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_EQ(w.ListView3->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(w.ListView3->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(w.ListView3->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(list()->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(list()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(list()->cursor().shape(), Qt::PointingHandCursor);
 
-    EXPECT_EQ(itemsOf(w.cbOperator), OperatorList());
-    EXPECT_EQ(itemsOf(w.cbCity), InitialCityList());
-    EXPECT_EQ(w.cbCity->maxVisibleItems(), 5);
-    EXPECT_FALSE(w.cbOperator->isEditable());
-    EXPECT_FALSE(w.cbCity->isEditable());
-    EXPECT_EQ(w.sbCancelEdit->text(), QStringLiteral("Отмена"));
-    EXPECT_EQ(w.sbAssignEdit->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-    EXPECT_FALSE(w.sbAssignEdit->icon().isNull());
-    for (const QToolButton* b : {w.sbAddNumber, w.sbDelNumber, w.sbEditNumber, w.RxSpeedButton3}) {
+    EXPECT_EQ(itemsOf(control<QComboBox>("cbOperator")), OperatorList());
+    EXPECT_EQ(itemsOf(control<QComboBox>("cbCity")), InitialCityList());
+    EXPECT_EQ(control<QComboBox>("cbCity")->maxVisibleItems(), 5);
+    EXPECT_FALSE(control<QComboBox>("cbOperator")->isEditable());
+    EXPECT_FALSE(control<QComboBox>("cbCity")->isEditable());
+    EXPECT_EQ(control<QToolButton>("sbCancelEdit")->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(control<QToolButton>("sbAssignEdit")->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_FALSE(control<QToolButton>("sbAssignEdit")->icon().isNull());
+    for (const QToolButton* b : {control<QToolButton>("sbAddNumber"), control<QToolButton>("sbDelNumber"),
+                                 control<QToolButton>("sbEditNumber"), control<QToolButton>("RxSpeedButton3")}) {
         EXPECT_TRUE(b->autoRaise());
         EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
     }
-    EXPECT_EQ(w.sbDelNumber->defaultAction(), w.aABDeleteNumber);
-    EXPECT_EQ(w.RxSpeedButton3->defaultAction(), w.aHelpPhoneFormat);
-    EXPECT_EQ(w.sbAssignEdit->defaultAction(), w.aABApply);
-    EXPECT_EQ(w.aHelpPhoneFormat->text(), QStringLiteral("Формат телефонных номеров"));
-    EXPECT_EQ(w.aHelpPhoneFormat->statusTip(), QStringLiteral("Формат телефонных номеров"));
-    EXPECT_EQ(w.aABDeleteNumber->text(), QStringLiteral("Удалить запись"));
+    EXPECT_EQ(control<QToolButton>("sbDelNumber")->defaultAction(), control<QAction>("aABDeleteNumber"));
+    EXPECT_EQ(control<QToolButton>("RxSpeedButton3")->defaultAction(), control<QAction>("aHelpPhoneFormat"));
+    EXPECT_EQ(control<QToolButton>("sbAssignEdit")->defaultAction(), control<QAction>("aABApply"));
+    EXPECT_EQ(control<QAction>("aHelpPhoneFormat")->text(), QStringLiteral("Формат телефонных номеров"));
+    EXPECT_EQ(control<QAction>("aHelpPhoneFormat")->statusTip(), QStringLiteral("Формат телефонных номеров"));
+    EXPECT_EQ(control<QAction>("aABDeleteNumber")->text(), QStringLiteral("Удалить запись"));
 }
 
 TEST_F(AddressBookPageTest, AnEmptyBookShowsNothingAndCountsNone) {
-    TFrmMain& w = start();
-    EXPECT_TRUE(w.Panel6->isHidden());
-    EXPECT_TRUE(w.sbCancelEdit->isHidden());  // until the editor is first opened
+    const AddressBookPage& book = start().addressBookPage();  // the page before it is first shown
+    EXPECT_TRUE(ControlOf<QFrame>(book, "Panel6")->isHidden());
+    EXPECT_TRUE(ControlOf<QToolButton>(book, "sbCancelEdit")->isHidden());  // until the editor is first opened
 
     select(QStringLiteral("Записная книжка"));
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 0"), QString()}));
-    EXPECT_FALSE(w.sbEditNumber->isEnabled());
-    EXPECT_FALSE(w.sbDelNumber->isEnabled());
-    EXPECT_TRUE(w.sbAddNumber->isEnabled());
+    EXPECT_FALSE(control<QToolButton>("sbEditNumber")->isEnabled());
+    EXPECT_FALSE(control<QToolButton>("sbDelNumber")->isEnabled());
+    EXPECT_TRUE(control<QToolButton>("sbAddNumber")->isEnabled());
 
-    click(w.RxSpeedButton3);
+    click(control<QToolButton>("RxSpeedButton3"));
     EXPECT_EQ(platform.help.requests, QStringList{QStringLiteral("topic 1010")});
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
@@ -117,7 +126,7 @@ TEST_F(AddressBookPageTest, OnlyShowingThePageRefillsIt) {
     ASSERT_TRUE(groups.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\Groups"), true));
     groups.writeString(QStringLiteral("12"), QStringLiteral("Друзья"));
     putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
-    TFrmMain& w = start();
+    start();
 
     select(QStringLiteral("Друзья"));  // the first node selected after start
     EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 1"), QString()}));
@@ -127,7 +136,7 @@ TEST_F(AddressBookPageTest, OnlyShowingThePageRefillsIt) {
     select(QStringLiteral("Записная книжка"));
     EXPECT_EQ(panelTexts(), (QStringList{QString(), QString()}));
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Анна")});
-    EXPECT_EQ(w.ListView3->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list()->selectionModel()->selectedRows().size(), 1);
 
     select(QStringLiteral("Отправленные"));
     select(QStringLiteral("Друзья"));
@@ -137,17 +146,17 @@ TEST_F(AddressBookPageTest, OnlyShowingThePageRefillsIt) {
 
 TEST_F(AddressBookPageTest, AddingKeepsTheNameAsTypedAndTrimsTheNumber) {
     TFrmMain& w = openBook();
-    click(w.sbAddNumber);
+    click(control<QToolButton>("sbAddNumber"));
     EXPECT_TRUE(editorOpen());
-    EXPECT_FALSE(w.sbCancelEdit->isHidden());
-    EXPECT_TRUE(w.AddMode);
-    EXPECT_EQ(w.sbAssignEdit->text(), QStringLiteral("Добавить"));
-    EXPECT_FALSE(w.aABApply->isEnabled());
+    EXPECT_FALSE(control<QToolButton>("sbCancelEdit")->isHidden());
+    EXPECT_TRUE(w.addressBookPage().state().AddMode);
+    EXPECT_EQ(control<QToolButton>("sbAssignEdit")->text(), QStringLiteral("Добавить"));
+    EXPECT_FALSE(control<QAction>("aABApply")->isEnabled());
 
     fillEditor(QStringLiteral("  Иван Петров "), QStringLiteral("  79211234567   "), QStringLiteral("МТС"),
                QStringLiteral("Москва"));
-    EXPECT_TRUE(w.aABApply->isEnabled());
-    click(w.sbAssignEdit);
+    EXPECT_TRUE(control<QAction>("aABApply")->isEnabled());
+    click(control<QToolButton>("sbAssignEdit"));
 
     EXPECT_EQ(storedEntries(), QStringList{QStringLiteral("  Иван Петров /79211234567/2")});
     EXPECT_FALSE(editorOpen());
@@ -168,14 +177,14 @@ TEST_F(AddressBookPageTest, ANumberThatBreaksTheRulesIsShownWithHelpAndNothingIs
         {QStringLiteral("+79211234567"), QStringLiteral("WellCom"), QStringLiteral("Украина"), kDigitsOnly},
         {QStringLiteral("0501234567"), QStringLiteral("БиЛайн"), QStringLiteral("Москва"), kFirstDigit7},
     };
-    TFrmMain& w = openBook();
-    click(w.sbAddNumber);
+    openBook();
+    click(control<QToolButton>("sbAddNumber"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number.toStdString());
         platform.dialogs.shown.clear();
         fillEditor(QStringLiteral("Иван"), c.number, c.operatorName, c.city);
-        ASSERT_TRUE(w.aABApply->isEnabled());
-        click(w.sbAssignEdit);
+        ASSERT_TRUE(control<QAction>("aABApply")->isEnabled());
+        click(control<QToolButton>("sbAssignEdit"));
 
         ASSERT_EQ(platform.dialogs.shown.size(), 1);
         EXPECT_EQ(platform.dialogs.shown[0].text, c.message);
@@ -183,8 +192,8 @@ TEST_F(AddressBookPageTest, ANumberThatBreaksTheRulesIsShownWithHelpAndNothingIs
         EXPECT_EQ(platform.dialogs.shown[0].buttons, MsgDlgBtn::OK | MsgDlgBtn::Help);
         EXPECT_EQ(platform.dialogs.shown[0].helpContext, 1010);
         EXPECT_TRUE(editorOpen());
-        EXPECT_EQ(w.eNum->text(), c.number);
-        EXPECT_EQ(w.cbCity->currentText(), c.city);
+        EXPECT_EQ(control<QLineEdit>("eNum")->text(), c.number);
+        EXPECT_EQ(control<QComboBox>("cbCity")->currentText(), c.city);
         EXPECT_TRUE(storedEntries().isEmpty());
     }
 }
@@ -200,7 +209,7 @@ TEST_F(AddressBookPageTest, TheNumberDialogsHelpOpensTheTopicOnNumberFormats) {
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     select(QStringLiteral("Записная книжка"));
-    click(window->sbAddNumber);
+    click(control<QToolButton>("sbAddNumber"));
     fillEditor(QStringLiteral("Иван"), QStringLiteral("12"), QStringLiteral("МТС"), QStringLiteral("Москва"));
 
     QStringList seen;  // what each showing of the dialog held
@@ -214,7 +223,7 @@ TEST_F(AddressBookPageTest, TheNumberDialogsHelpOpensTheTopicOnNumberFormats) {
             if (b->text() == (seen.size() == 1 ? QStringLiteral("&Help") : QStringLiteral("OK"))) b->click();
     });
     answer.start();
-    click(window->sbAssignEdit);
+    click(control<QToolButton>("sbAssignEdit"));
     answer.stop();
 
     EXPECT_EQ(seen, QStringList(2, kFirstDigit7));
@@ -226,21 +235,22 @@ TEST_F(AddressBookPageTest, ClickingARowWhileAddingSwitchesToChangingThatEntry) 
     putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
     putEntry(QStringLiteral("Борис"), QStringLiteral("79160000002"), 7);
     TFrmMain& w = openBook();
-    click(w.sbAddNumber);
-    type(w.eName, QStringLiteral("Новый"));
+    click(control<QToolButton>("sbAddNumber"));
+    type(control<QLineEdit>("eName"), QStringLiteral("Новый"));
 
     clickRow(QStringLiteral("Борис"));
-    EXPECT_FALSE(w.AddMode);
-    EXPECT_EQ(w.EditedEntryName, QStringLiteral("Борис"));
-    EXPECT_EQ(w.eName->text(), QStringLiteral("Борис"));
-    EXPECT_EQ(w.eNum->text(), QStringLiteral("79160000002"));
-    EXPECT_EQ(w.cbOperator->currentText(), QStringLiteral("Мегафон"));
-    EXPECT_EQ(itemsOf(w.cbCity), FamilyCities(2));
-    EXPECT_EQ(w.cbCity->currentText(), QStringLiteral("Москва"));  // selecting by program keeps the city
-    EXPECT_EQ(w.sbAssignEdit->text(), QStringLiteral("Изменить"));
+    EXPECT_FALSE(w.addressBookPage().state().AddMode);
+    EXPECT_EQ(w.addressBookPage().state().EditedEntryName, QStringLiteral("Борис"));
+    EXPECT_EQ(control<QLineEdit>("eName")->text(), QStringLiteral("Борис"));
+    EXPECT_EQ(control<QLineEdit>("eNum")->text(), QStringLiteral("79160000002"));
+    EXPECT_EQ(control<QComboBox>("cbOperator")->currentText(), QStringLiteral("Мегафон"));
+    EXPECT_EQ(itemsOf(control<QComboBox>("cbCity")), FamilyCities(2));
+    EXPECT_EQ(control<QComboBox>("cbCity")->currentText(),
+              QStringLiteral("Москва"));  // selecting by program keeps the city
+    EXPECT_EQ(control<QToolButton>("sbAssignEdit")->text(), QStringLiteral("Изменить"));
 
-    type(w.eNum, QStringLiteral("79160000009"));
-    click(w.sbAssignEdit);
+    type(control<QLineEdit>("eNum"), QStringLiteral("79160000009"));
+    click(control<QToolButton>("sbAssignEdit"));
     EXPECT_EQ(storedEntries(),
               (QStringList{QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79160000009/7")}));
     EXPECT_FALSE(editorOpen());
@@ -263,14 +273,14 @@ TEST_F(AddressBookPageTest, RenamingOntoAnotherEntryAsksWhetherToReplaceIt) {
         putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
         putEntry(QStringLiteral("Борис"), QStringLiteral("79110000002"), 2);
         platform.dialogs.shown.clear();
-        TFrmMain& w = openBook();
+        openBook();
         clickRow(QStringLiteral("Анна"));
-        click(w.sbEditNumber);
-        type(w.eName, QStringLiteral("борис"));
-        type(w.eNum, QStringLiteral("79110000009"));
+        click(control<QToolButton>("sbEditNumber"));
+        type(control<QLineEdit>("eName"), QStringLiteral("борис"));
+        type(control<QLineEdit>("eNum"), QStringLiteral("79110000009"));
 
         platform.dialogs.answer(c.answer);
-        click(w.sbAssignEdit);
+        click(control<QToolButton>("sbAssignEdit"));
         ASSERT_EQ(platform.dialogs.shown.size(), 1);
         EXPECT_EQ(platform.dialogs.shown[0].text, kReplaceQuestion);
         EXPECT_EQ(platform.dialogs.shown[0].kind, MsgDlgType::Warning);
@@ -278,7 +288,7 @@ TEST_F(AddressBookPageTest, RenamingOntoAnotherEntryAsksWhetherToReplaceIt) {
         EXPECT_EQ(storedEntries(), c.stored);
         EXPECT_EQ(editorOpen(), c.editorStaysOpen);
         if (c.editorStaysOpen) {
-            EXPECT_EQ(w.eName->text(), QStringLiteral("борис"));
+            EXPECT_EQ(control<QLineEdit>("eName")->text(), QStringLiteral("борис"));
         }
     }
 }
@@ -288,11 +298,11 @@ TEST_F(AddressBookPageTest, ARenameThatOnlyChangesLetterCaseAsksNothing) {
     TFrmMain& w = openBook();
     clickRow(QStringLiteral("Ivan"), true);  // a double click opens the entry for changing
     ASSERT_TRUE(editorOpen());
-    EXPECT_FALSE(w.AddMode);
-    EXPECT_EQ(w.cbCity->currentText(), QStringLiteral("Вел. Новгород"));
+    EXPECT_FALSE(w.addressBookPage().state().AddMode);
+    EXPECT_EQ(control<QComboBox>("cbCity")->currentText(), QStringLiteral("Вел. Новгород"));
 
-    type(w.eName, QStringLiteral("IVAN"));
-    click(w.sbAssignEdit);
+    type(control<QLineEdit>("eName"), QStringLiteral("IVAN"));
+    click(control<QToolButton>("sbAssignEdit"));
     EXPECT_TRUE(platform.dialogs.shown.isEmpty());
     EXPECT_EQ(storedEntries(), QStringList{QStringLiteral("IVAN/79110000001/3")});
     EXPECT_EQ(column(0), QStringList{QStringLiteral("IVAN")});
@@ -334,7 +344,7 @@ TEST_F(AddressBookPageTest, AHeaderClickSortsByItsColumnAndARefillRestoresNameOr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         clickHeader(c.column);
-        EXPECT_EQ(w.SortColumn, c.column);
+        EXPECT_EQ(w.addressBookPage().state().SortColumn, c.column);
         EXPECT_EQ(column(c.column), c.order);
         clickHeader(c.column);  // always ascending
         EXPECT_EQ(column(c.column), c.order);
@@ -342,12 +352,12 @@ TEST_F(AddressBookPageTest, AHeaderClickSortsByItsColumnAndARefillRestoresNameOr
 
     // Storing a new entry refills the list in name order; the sort column stays.
     clickHeader(1);
-    click(w.sbAddNumber);
+    click(control<QToolButton>("sbAddNumber"));
     fillEditor(QStringLiteral("Мария"), QStringLiteral("79111111111"), QStringLiteral("МТС"), QStringLiteral("Тверь"));
-    click(w.sbAssignEdit);
+    click(control<QToolButton>("sbAssignEdit"));
     EXPECT_EQ(column(0), AddressBookNames());
     EXPECT_EQ(column(0).size(), 8);
-    EXPECT_EQ(w.SortColumn, 1);
+    EXPECT_EQ(w.addressBookPage().state().SortColumn, 1);
     EXPECT_EQ(storedEntries().filter(QStringLiteral("Мария")), QStringList{QStringLiteral("Мария/79111111111/13")});
 }
 
@@ -359,17 +369,17 @@ TEST_F(AddressBookPageTest, ARowChangeShowsItsDescriptionAndARefillEmptiesIt) {
     clickRow(QStringLiteral("Борис"));
     EXPECT_EQ(panelTexts(),
               (QStringList{QStringLiteral("Адресатов - 2"), QStringLiteral("Борис  0501112233  UMC GSM (Украина)")}));
-    EXPECT_TRUE(w.sbEditNumber->isEnabled());
-    EXPECT_TRUE(w.sbDelNumber->isEnabled());
+    EXPECT_TRUE(control<QToolButton>("sbEditNumber")->isEnabled());
+    EXPECT_TRUE(control<QToolButton>("sbDelNumber")->isEnabled());
     EXPECT_FALSE(editorOpen());  // a row change alone does not open the editor
 
-    click(w.sbAddNumber);
-    click(w.sbCancelEdit);
+    click(control<QToolButton>("sbAddNumber"));
+    click(control<QToolButton>("sbCancelEdit"));
     EXPECT_FALSE(editorOpen());
-    EXPECT_FALSE(w.AddMode);
+    EXPECT_FALSE(w.addressBookPage().state().AddMode);
     EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 2"), QString()}));
-    EXPECT_FALSE(w.sbEditNumber->isEnabled());
-    EXPECT_FALSE(w.sbDelNumber->isEnabled());
+    EXPECT_FALSE(control<QToolButton>("sbEditNumber")->isEnabled());
+    EXPECT_FALSE(control<QToolButton>("sbDelNumber")->isEnabled());
 }
 
 TEST_F(AddressBookPageTest, DeletingTheEntryOpenInTheEditorLeavesTheEditorAsItWas) {
@@ -377,10 +387,10 @@ TEST_F(AddressBookPageTest, DeletingTheEntryOpenInTheEditorLeavesTheEditorAsItWa
     putEntry(QStringLiteral("Борис"), QStringLiteral("79110000002"), 2);
     TFrmMain& w = openBook();
     clickRow(QStringLiteral("Анна"));
-    click(w.sbEditNumber);
+    click(control<QToolButton>("sbEditNumber"));
 
     platform.dialogs.answer(ModalResult::No);
-    click(w.sbDelNumber);
+    click(control<QToolButton>("sbDelNumber"));
     ASSERT_EQ(platform.dialogs.shown.size(), 1);
     EXPECT_EQ(platform.dialogs.shown[0].text, kDeleteQuestion);
     EXPECT_EQ(platform.dialogs.shown[0].kind, MsgDlgType::Warning);
@@ -388,16 +398,16 @@ TEST_F(AddressBookPageTest, DeletingTheEntryOpenInTheEditorLeavesTheEditorAsItWa
     EXPECT_EQ(storedEntries().size(), 2);
 
     platform.dialogs.answer(ModalResult::Yes);
-    click(w.sbDelNumber);
+    click(control<QToolButton>("sbDelNumber"));
     EXPECT_EQ(storedEntries(), QStringList{QStringLiteral("Борис/79110000002/2")});
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Борис")});
     EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 1"), QString()}));
     EXPECT_TRUE(editorOpen());
-    EXPECT_FALSE(w.AddMode);
-    EXPECT_EQ(w.eName->text(), QStringLiteral("Анна"));
-    EXPECT_EQ(w.cbCity->currentText(), QStringLiteral("С-Петербург"));
+    EXPECT_FALSE(w.addressBookPage().state().AddMode);
+    EXPECT_EQ(control<QLineEdit>("eName")->text(), QStringLiteral("Анна"));
+    EXPECT_EQ(control<QComboBox>("cbCity")->currentText(), QStringLiteral("С-Петербург"));
 
-    click(w.sbAssignEdit);  // stores the entry again
+    click(control<QToolButton>("sbAssignEdit"));  // stores the entry again
     EXPECT_EQ(storedEntries(),
               (QStringList{QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79110000002/2")}));
 }
@@ -410,7 +420,7 @@ TEST_F(AddressBookPageTest, AnEntryThatCannotBeReadStopsTheListAndCanStillBeDele
         ASSERT_TRUE(broken.openKey(AddressBookEntryKey(QStringLiteral("Борис")), true));
         broken.writeString(kPhoneValue, QStringLiteral("79110000002"));
     }
-    TFrmMain& w = openBook();
+    openBook();
     const QString failure = QStringLiteral("Invalid data type for 'Operator'");
     EXPECT_EQ(platform.dialogs.errors, QStringList{failure});
     EXPECT_EQ(rows(),
@@ -419,46 +429,46 @@ TEST_F(AddressBookPageTest, AnEntryThatCannotBeReadStopsTheListAndCanStillBeDele
 
     clickRow(QStringLiteral("Борис"));
     EXPECT_EQ(platform.dialogs.errors, (QStringList{failure, failure}));
-    EXPECT_TRUE(w.sbDelNumber->isEnabled());
+    EXPECT_TRUE(control<QToolButton>("sbDelNumber")->isEnabled());
     platform.dialogs.answer(ModalResult::Yes);
-    click(w.sbDelNumber);
+    click(control<QToolButton>("sbDelNumber"));
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("Анна"), QStringLiteral("Вера")}));
     EXPECT_EQ(panelTexts().value(0), QStringLiteral("Адресатов - 2"));
 }
 
 TEST_F(AddressBookPageTest, ANameTheStoreRefusesIsExplainedAndTheEditorKeepsIt) {
     const QString names[] = {QStringLiteral("Иван\\Пётр"), QString(256, QLatin1Char('x'))};
-    TFrmMain& w = openBook();
-    click(w.sbAddNumber);
+    openBook();
+    click(control<QToolButton>("sbAddNumber"));
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         platform.dialogs.errors.clear();
         fillEditor(name, QStringLiteral("79110000001"), QStringLiteral("МТС"), QStringLiteral("Москва"));
-        click(w.sbAssignEdit);
+        click(control<QToolButton>("sbAssignEdit"));
         EXPECT_EQ(platform.dialogs.errors, QStringList{AddressBookNameProblem(name)});
         EXPECT_TRUE(editorOpen());
-        EXPECT_EQ(w.eName->text(), name);
-        EXPECT_EQ(w.eNum->text(), QStringLiteral("79110000001"));
+        EXPECT_EQ(control<QLineEdit>("eName")->text(), name);
+        EXPECT_EQ(control<QLineEdit>("eNum")->text(), QStringLiteral("79110000001"));
         EXPECT_TRUE(storedEntries().isEmpty());
     }
 }
 
 TEST_F(AddressBookPageTest, AnEntryWithAnUnknownCodeMustGetAnOperatorAndCityBeforeItIsStored) {
     putEntry(QStringLiteral("Странный"), QStringLiteral("79110000001"), 99);
-    TFrmMain& w = openBook();
+    openBook();
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Странный|79110000001||")});
     clickRow(QStringLiteral("Странный"));
     EXPECT_EQ(panelTexts().value(1), QStringLiteral("Странный  79110000001"));
 
-    click(w.sbEditNumber);
-    EXPECT_EQ(w.cbOperator->currentIndex(), -1);
-    EXPECT_EQ(w.cbCity->currentIndex(), -1);
-    EXPECT_FALSE(w.aABApply->isEnabled());
-    pick(w.cbOperator, QStringLiteral("Мегафон"));
-    EXPECT_FALSE(w.aABApply->isEnabled());
-    pick(w.cbCity, QStringLiteral("С-Петербург"));
-    EXPECT_TRUE(w.aABApply->isEnabled());
-    click(w.sbAssignEdit);
+    click(control<QToolButton>("sbEditNumber"));
+    EXPECT_EQ(control<QComboBox>("cbOperator")->currentIndex(), -1);
+    EXPECT_EQ(control<QComboBox>("cbCity")->currentIndex(), -1);
+    EXPECT_FALSE(control<QAction>("aABApply")->isEnabled());
+    pick(control<QComboBox>("cbOperator"), QStringLiteral("Мегафон"));
+    EXPECT_FALSE(control<QAction>("aABApply")->isEnabled());
+    pick(control<QComboBox>("cbCity"), QStringLiteral("С-Петербург"));
+    EXPECT_TRUE(control<QAction>("aABApply")->isEnabled());
+    click(control<QToolButton>("sbAssignEdit"));
     EXPECT_EQ(storedEntries(), QStringList{QStringLiteral("Странный/79110000001/6")});
 }
 
@@ -478,25 +488,25 @@ TEST_F(AddressBookPageTest, PickingAnOperatorRefillsTheCities) {
         {QStringLiteral("Golden Telecom"), {QStringLiteral("Украина")}, QStringLiteral("Украина")},
         {QStringLiteral("WellCom"), {QStringLiteral("Украина")}, QStringLiteral("Украина")},
     };
-    TFrmMain& w = openBook();
-    click(w.sbAddNumber);
+    openBook();
+    click(control<QToolButton>("sbAddNumber"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operatorName.toStdString());
-        pick(w.cbOperator, c.operatorName);
-        EXPECT_EQ(itemsOf(w.cbCity), c.cities);
-        EXPECT_EQ(w.cbCity->currentText(), c.selected);
+        pick(control<QComboBox>("cbOperator"), c.operatorName);
+        EXPECT_EQ(itemsOf(control<QComboBox>("cbCity")), c.cities);
+        EXPECT_EQ(control<QComboBox>("cbCity")->currentText(), c.selected);
     }
 
     // A new operator drops the city chosen before, even where its list holds it too.
-    pick(w.cbOperator, QStringLiteral("МТС"));
-    pick(w.cbCity, QStringLiteral("Москва"));
-    pick(w.cbOperator, QStringLiteral("Мегафон"));
-    EXPECT_EQ(w.cbCity->currentIndex(), -1);
+    pick(control<QComboBox>("cbOperator"), QStringLiteral("МТС"));
+    pick(control<QComboBox>("cbCity"), QStringLiteral("Москва"));
+    pick(control<QComboBox>("cbOperator"), QStringLiteral("Мегафон"));
+    EXPECT_EQ(control<QComboBox>("cbCity")->currentIndex(), -1);
 
     // Adding clears both selections; the city list keeps its items.
-    pick(w.cbCity, QStringLiteral("Москва"));
-    click(w.sbAddNumber);
-    EXPECT_EQ(w.cbOperator->currentIndex(), -1);
-    EXPECT_EQ(w.cbCity->currentIndex(), -1);
-    EXPECT_EQ(itemsOf(w.cbCity), FamilyCities(2));
+    pick(control<QComboBox>("cbCity"), QStringLiteral("Москва"));
+    click(control<QToolButton>("sbAddNumber"));
+    EXPECT_EQ(control<QComboBox>("cbOperator")->currentIndex(), -1);
+    EXPECT_EQ(control<QComboBox>("cbCity")->currentIndex(), -1);
+    EXPECT_EQ(itemsOf(control<QComboBox>("cbCity")), FamilyCities(2));
 }

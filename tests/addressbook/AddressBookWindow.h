@@ -1,14 +1,20 @@
 #pragma once
 
+#include "addressbook/AddressBookPage.h"
 #include "addressbook/AddressBookStore.h"
 #include "support/MainWindowFixture.h"
+#include "widgets/ReportListView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QToolButton>
 
 // The real window with helpers to prepare address book entries and to work the
 // address book page and the recipient menu as a user does.
@@ -46,13 +52,15 @@ protected:
         return w;
     }
 
+    TReportListView* list() const { return control<TReportListView>("ListView3"); }
+
     // The list's rows, each as its four cells joined by "|".
     QStringList rows() const {
-        const QAbstractItemModel& list = *window->ListView3->model();
+        const QAbstractItemModel& model = *list()->model();
         QStringList texts;
-        for (int row = 0; row < list.rowCount(); ++row) {
+        for (int row = 0; row < model.rowCount(); ++row) {
             QStringList cells;
-            for (int column = 0; column < 4; ++column) cells.append(list.index(row, column).data().toString());
+            for (int column = 0; column < 4; ++column) cells.append(model.index(row, column).data().toString());
             texts.append(cells.join(QLatin1Char('|')));
         }
         return texts;
@@ -60,30 +68,30 @@ protected:
 
     // One column of the list, top to bottom.
     QStringList column(int index) const {
-        const QAbstractItemModel& list = *window->ListView3->model();
+        const QAbstractItemModel& model = *list()->model();
         QStringList texts;
-        for (int row = 0; row < list.rowCount(); ++row) texts.append(list.index(row, index).data().toString());
+        for (int row = 0; row < model.rowCount(); ++row) texts.append(model.index(row, index).data().toString());
         return texts;
     }
 
     // The row of the entry with this name; invalid if none.
     QModelIndex row(const QString& name) const {
-        const QAbstractItemModel& list = *window->ListView3->model();
-        return list.match(list.index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly).value(0);
+        const QAbstractItemModel& model = *list()->model();
+        return model.match(model.index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly).value(0);
     }
 
     void clickRow(const QString& name, bool twice = false) {
         const QModelIndex item = row(name);
         ASSERT_TRUE(item.isValid()) << name.toStdString();
-        window->ListView3->scrollTo(item);
-        const QPoint at = window->ListView3->visualRect(item).center();
-        QTest::mouseClick(window->ListView3->viewport(), Qt::LeftButton, {}, at);
-        if (twice) QTest::mouseDClick(window->ListView3->viewport(), Qt::LeftButton, {}, at);
+        list()->scrollTo(item);
+        const QPoint at = list()->visualRect(item).center();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        if (twice) QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
         idle();
     }
 
     void clickHeader(int column) {
-        QHeaderView* header = window->ListView3->horizontalHeader();
+        QHeaderView* header = list()->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
@@ -120,13 +128,13 @@ protected:
 
     // Fills the editor's four fields.
     void fillEditor(const QString& name, const QString& number, const QString& operatorName, const QString& city) {
-        type(window->eName, name);
-        type(window->eNum, number);
-        pick(window->cbOperator, operatorName);
-        if (window->cbCity->currentText() != city) pick(window->cbCity, city);
+        type(control<QLineEdit>("eName"), name);
+        type(control<QLineEdit>("eNum"), number);
+        pick(control<QComboBox>("cbOperator"), operatorName);
+        if (control<QComboBox>("cbCity")->currentText() != city) pick(control<QComboBox>("cbCity"), city);
     }
 
-    bool editorOpen() const { return !window->Panel6->isHidden(); }
+    bool editorOpen() const { return !control<QFrame>("Panel6")->isHidden(); }
 
     // Opens the recipient menu with its button; the menu's captions, "-" for a separator.
     QStringList openRecipientMenu() {

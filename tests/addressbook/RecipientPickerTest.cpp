@@ -161,8 +161,8 @@ TEST_F(RecipientPickerTest, AddingANumberOpensTheEditorWhileTheTreeKeepsItsNode)
     EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 2"), QString()}));
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("Анна"), QStringLiteral("Борис")}));
     EXPECT_TRUE(editorOpen());
-    EXPECT_TRUE(w.AddMode);
-    EXPECT_TRUE(w.eName->text().isEmpty());
-    EXPECT_EQ(w.cbOperator->currentIndex(), -1);
+    EXPECT_TRUE(w.addressBookPage().state().AddMode);
+    EXPECT_TRUE(control<QLineEdit>("eName")->text().isEmpty());
+    EXPECT_EQ(control<QComboBox>("cbOperator")->currentIndex(), -1);
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }

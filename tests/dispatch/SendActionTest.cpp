@@ -1,9 +1,9 @@
 #include "AddressBookWindow.h"
 #include "FakeGateway.h"
 #include "addressbook/RecipientKind.h"
+#include "dispatch/ProductSettings.h"
 #include "platform/Cp1251.h"
 #include "platform/SettingsKey.h"
-#include "dispatch/ProductSettings.h"
 #include "settings/UnitOptions.h"
 #include "support/TypeText.h"
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "window/PageContext.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class AddressBookListModel;
+class QAction;
+class QModelIndex;
+
+namespace Ui {
+class AddressBookPage;
+}
+
+// The address book page: the list of entries, the editor panel and their handlers.
+// It and the recipient picker meet only in the store, which each reads when it is
+// shown.
+class AddressBookPage : public QWidget {
+public:
+    AddressBookPage(const PageContext& context, QWidget* parent);
+    ~AddressBookPage() override;
+
+    // The page's own state besides its controls. The editor counts as open while
+    // Panel6 is shown.
+    struct State {
+        bool AddMode = false;     // the editor adds an entry (true) or changes EditedEntryName's (false)
+        QString EditedEntryName;  // the name the changed entry had when the editor loaded it
+        int SortColumn = 0;       // the column whose header was clicked last: the sort key
+    };
+    const State& state() const { return state_; }
+
+    // The page's show handler: the window runs it each time the page becomes the page
+    // shown.
+    void tsAddressBookShow();
+    // Opens the editor for adding; also the recipient menu's "Добавить номер...".
+    void sbAddNumberClick();
+
+private:
+    // Refills ListView3 from the store and gives the number of entries.
+    int LoadAddressBookList();
+    void LoadEntryIntoEditor(const QString& Name);
+    void FillCityList(int Family);
+    void cbOperatorChange();
+    void sbEditNumberClick();
+    void sbCancelEditClick();
+    void aABApplyUpdate();
+    void aABApplyExecute();
+    void aABDeleteNumberExecute();
+    void aHelpPhoneFormatExecute();
+    void ListView3Change(const QModelIndex& Item);
+    void ListView3SelectItem(const QModelIndex& Item, bool Selected);
+    void ListView3ColumnClick(int Column);
+    int ListView3Compare(const QModelIndex& Item1, const QModelIndex& Item2) const;
+    // The name of the selected row's entry; empty when no row is selected.
+    QString selectedEntry() const;
+
+    std::unique_ptr<Ui::AddressBookPage> ui_;
+    PlatformServices services_;
+    TStatusBar& statusBar_;
+    State state_;
+    AddressBookListModel* rows_;
+    QAction* aABApply;
+    QAction* aABDeleteNumber;
+    QAction* aHelpPhoneFormat;
+};
