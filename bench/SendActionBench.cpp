@@ -16,11 +16,15 @@
 #include "LoopbackReplyServer.h"
 #include "Main.h"
 #include "app/Installation.h"
+#include "composer/NewMessagePage.h"
 #include "support/BenchPlatform.h"
+#include "widgets/Memo.h"
+#include "widgets/StatusBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -72,15 +76,20 @@ int main(int argc, char** argv) {
     TFrmMain window(platform.services());
     window.show();
     QCoreApplication::processEvents();
-    window.SendAuthorClick();
-    window.mMsg->SetText(QStringLiteral("Привет! Встречаемся в 7 у метро, не опаздывай."));
-    window.mMsg->setFocus();
+    // The developers as the recipient, picked from the recipient menu.
+    const NewMessagePage& page = window.newMessagePage();
+    auto* recipients = page.findChild<QMenu*>(QStringLiteral("pmNumbers"));
+    emit recipients->aboutToShow();
+    recipients->actions().first()->trigger();
+    auto* message = page.findChild<TMemo*>(QStringLiteral("mMsg"));
+    message->SetText(QStringLiteral("Привет! Встречаемся в 7 у метро, не опаздывай."));
+    message->setFocus();
     QCoreApplication::processEvents();
 
     std::vector<double> micros;
     for (int i = 0; i < sends; ++i) {
         const std::int64_t pressed = nowNanos();
-        pressCtrlEnter(window.mMsg);
+        pressCtrlEnter(message);
         const std::int64_t arrived = gateway.lastRequestNanos();
         if (arrived < pressed) {
             std::fprintf(stderr, "send_action_bench: send %d did not reach the gateway\n", i + 1);
@@ -94,18 +103,18 @@ int main(int argc, char** argv) {
                 sends, micros[micros.size() / 2], micros.front());
 
     gateway.setReplyDelay(2000);
-    PaintCounter painted(window.StatusBar);
+    PaintCounter painted(&window.statusBar());
     int ticks = 0;
     QTimer repaint;
     repaint.setInterval(16);
     QObject::connect(&repaint, &QTimer::timeout, [&] {
         ++ticks;
-        window.StatusBar->update();
+        window.statusBar().update();
     });
     repaint.start();
     QElapsedTimer clock;
     clock.start();
-    pressCtrlEnter(window.mMsg);
+    pressCtrlEnter(message);
     const qint64 took = clock.elapsed();
     repaint.stop();
     std::printf("a reply after 2 s: the send took %lld ms; meanwhile %d timer ticks and %d paints of the status bar\n",

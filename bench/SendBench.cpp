@@ -5,8 +5,8 @@
 
 #include "dispatch/DispatchSend.h"
 #include "dispatch/HttpClient.h"
-#include "dispatch/TcpTransport.h"
 #include "dispatch/ProductSettings.h"
+#include "dispatch/TcpTransport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,8 +18,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QStackedWidget>
 #include <QFile>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 
 #include <fcntl.h>

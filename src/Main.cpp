@@ -1,9 +1,9 @@
 #include "Main.h"
 
 #include "addressbook/AddressBookPage.h"
+#include "composer/NewMessagePage.h"
 #include "composer/SignaturesTab.h"
 #include "dispatch/TcpTransport.h"
-#include "platform/Cp1251Fields.h"
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
@@ -12,13 +12,13 @@
 #include "sentlog/SentMessagesPage.h"
 #include "settings/OptionsPage.h"
 #include "settings/UnitOptions.h"
+#include "ui_Main.h"
 #include "window/AboutPage.h"
 #include "window/TTNIndex.h"
 #include "window/UnitSetStatusBar.h"
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QScreen>
 #include <QStringListModel>
 #include <QTreeWidgetItem>
@@ -34,63 +34,91 @@ const QString kGroupsKey = kSettingsKey + QStringLiteral("\\Groups");
 constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
-// A page fills its host, a page of pcMain or a tab, from the moment it is built.
-void FillHost(QWidget* host, QWidget* page) {
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    page->show();
-}
-
 }  // namespace
 
 TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     : QWidget(parent, kFrame),
-      Services(services),
-      Guard(services.dialogs),
-      ActionList(this, Guard),
-      IdHTTP1(std::make_unique<TcpTransport>(
-          [&network = services.network](const NetworkEndpoint& asked) { return network.Route(asked); })) {
+      ui_(std::make_unique<Ui::TFrmMain>()),
+      services_(services),
+      guard_(services.dialogs),
+      ActionList(this, guard_),
+      IdHTTP1(routedTransport()) {
     FrmMain = this;
     // Verdana 11 pixels; DejaVu Sans, much like it and with Cyrillic, where it is missing.
     setFont(FontOf({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}, 11));
-    Ui::TFrmMain::setupUi(this);
-    setUpForms(*this);
-    RestrictTextFieldsToCp1251(this);
-    SetUpWindow();
-    SetUpActions();
-    aboutPage_ = new AboutPage(pageContext(), tsAbout);
-    FillHost(tsAbout, aboutPage_);
-    optionsPage_ = new OptionsPage(pageContext(), IdHTTP1, tsOptions);
-    FillHost(tsOptions, optionsPage_);
+    ui_->setupUi(this);
+    setUpWindow();
+    setUpActions();
+    // The pages creation fills. Their handlers are connected as they are built, before
+    // FormCreate: creation already runs some of them (setting the option boxes runs
+    // their click handlers).
+    aboutPage_ = build<AboutPage>(ui_->tsAbout);
+    optionsPage_ = build<OptionsPage>(ui_->tsOptions, IdHTTP1);
     signatureList_ = new QStringListModel(this);
-    signaturesTab_ = new SignaturesTab(pageContext(), *signatureList_, optionsPage_->signaturesTabHost());
-    FillHost(optionsPage_->signaturesTabHost(), signaturesTab_);
-    // Every handler is connected here, before FormCreate: creation already runs some of
-    // them (setting the option boxes runs their click handlers). One block per subsystem.
-    // -- main window
-    on(TreeView, &QTreeWidget::itemSelectionChanged, &TFrmMain::TreeViewChange);
-    // -- gateway dispatch
-    SetUpSendAction();
-    // -- address book
-    onPageShow(tsAddressBook, [this] { addressBookPage().tsAddressBookShow(); });
-    SetUpRecipientPicker();
-    on(RxSpeedButton1, &QToolButton::clicked, &TFrmMain::RxSpeedButton1Click);
-    on(pmNumbers, &QMenu::aboutToShow, &TFrmMain::pmNumbersPopup);
-    on(pmNumbers, &QMenu::triggered, &TFrmMain::pmNumbersItemClick);
-    // -- message composer
-    SetUpMessageEditor();
-    on(mMsg, &TMemo::Change, &TFrmMain::mMsgChange);
-    on(pmSignature, &QMenu::aboutToShow, &TFrmMain::pmSignaturePopup);
-    on(pmSignature, &QMenu::triggered, &TFrmMain::pmSignatureClick);
-    Guard([this] { FormCreate(); });
+    signaturesTab_ = build<SignaturesTab>(optionsPage_->signaturesTabHost(), *signatureList_);
+
+    const GuardedHandlers on(this, guard_);
+    on(ui_->TreeView, &QTreeWidget::itemSelectionChanged, &TFrmMain::TreeViewChange);
+    onPageShow(ui_->tsAddressBook, [this] { addressBookPage().tsAddressBookShow(); });
+    guard_([this] { FormCreate(); });
 }
 
 TFrmMain::~TFrmMain() {
     if (FrmMain == this) FrmMain = nullptr;
 }
 
-void TFrmMain::SetUpWindow() {
+NewMessagePage& TFrmMain::newMessagePage() {
+    if (!newMessagePage_) {
+        newMessagePage_ = build<NewMessagePage>(ui_->tsNewSMS, *signatureList_, aSendSMS);
+        GuardedHandlers(this, guard_)(newMessagePage_, &NewMessagePage::addNumberChosen,
+                                      &TFrmMain::openAddressBookEditor);
+    }
+    return *newMessagePage_;
+}
+
+AddressBookPage& TFrmMain::addressBookPage() {
+    if (!addressBookPage_) addressBookPage_ = build<AddressBookPage>(ui_->tsAddressBook);
+    return *addressBookPage_;
+}
+
+SentMessagesPage& TFrmMain::sentMessagesPage() {
+    if (!sentMessagesPage_) sentMessagesPage_ = build<SentMessagesPage>(ui_->tsSentMsgs);
+    return *sentMessagesPage_;
+}
+
+template <typename Page, typename... Arguments>
+Page* TFrmMain::build(QWidget* host, Arguments&&... arguments) {
+    auto* page = new Page(pageContext(), std::forward<Arguments>(arguments)..., host);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    page->show();
+    return page;
+}
+
+PageContext TFrmMain::pageContext() {
+    return {.services = services_,
+            .guard = guard_,
+            .actions = ActionList,
+            .pictures = ImageList,
+            .statusBar = *ui_->StatusBar,
+            .installDir = InstallDir};
+}
+
+std::unique_ptr<HttpTransport> TFrmMain::routedTransport() const {
+    return std::make_unique<TcpTransport>(
+        [&network = services_.network](const NetworkEndpoint& asked) { return network.Route(asked); });
+}
+
+void TFrmMain::onPageShow(QWidget* page, std::function<void()> handler) {
+    GuardedHandlers(this, guard_)(ui_->pcMain, &QStackedWidget::currentChanged, [this, page, handler] {
+        if (ui_->pcMain->currentWidget() == page) handler();
+    });
+}
+
+TStatusBar& TFrmMain::statusBar() const { return *ui_->StatusBar; }
+
+void TFrmMain::setUpWindow() {
     setFixedSize(size());
     QIcon icon = ImageList.icon(0);
     icon.addFile(QStringLiteral(":/icons/zelvano-32.xpm"));
@@ -100,31 +128,30 @@ void TFrmMain::SetUpWindow() {
 
     // The tree hot-tracks, keeps its selection visible without the focus, and clips a
     // caption at its edge rather than replace the last letters with "...".
-    TreeView->setTextElideMode(Qt::ElideNone);
-    TreeView->setMouseTracking(true);
-    TreeView->viewport()->setAttribute(Qt::WA_Hover);
-    QPalette palette = TreeView->palette();
+    QTreeWidget* tree = ui_->TreeView;
+    tree->setTextElideMode(Qt::ElideNone);
+    tree->setMouseTracking(true);
+    tree->viewport()->setAttribute(Qt::WA_Hover);
+    QPalette palette = tree->palette();
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    TreeView->setPalette(palette);
+    tree->setPalette(palette);
 }
 
-void TFrmMain::SetUpActions() {
+void TFrmMain::setUpActions() {
     HelpContents = ActionList.Add(QStringLiteral("HelpContents"), {.caption = QStringLiteral("Помощь"),
                                                                    .shortcut = QKeySequence(Qt::Key_F1),
                                                                    .execute = [this] { HelpContentsExecute(); }});
     aClose = ActionList.Add(QStringLiteral("aClose"), {.caption = QStringLiteral("Закрыть"),
                                                        .shortcut = QKeySequence(Qt::Key_F10),
                                                        .execute = [this] { aCloseExecute(); }});
-}
-
-PageContext TFrmMain::pageContext() {
-    return {.services = Services,
-            .guard = Guard,
-            .actions = ActionList,
-            .pictures = ImageList,
-            .statusBar = *StatusBar,
-            .installDir = InstallDir};
+    aSendSMS = ActionList.Add(QStringLiteral("aSendSMS"), {.caption = QStringLiteral("Отправить"),
+                                                           .hint = QStringLiteral("Отправка сообщения"),
+                                                           .execute = [this] { aSendSMSExecute(); },
+                                                           .update = [this] { aSendSMSUpdate(); }});
+    // Ctrl with either Enter key: the main one and the keypad's.
+    aSendSMS->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    aSendSMS->setEnabled(false);
 }
 
 // Creation reads, in this order: the version label of the about page; the install
@@ -134,13 +161,13 @@ PageContext TFrmMain::pageContext() {
 // soon as it is read.
 void TFrmMain::FormCreate() {
     aboutPage_->setVersionText(QStringLiteral("Версия 1.3.7 b"));
-    aboutPage_->showContactLinks(Product);
+    aboutPage_->showContactLinks(product_);
     {
         Registry reg(RootKey::CurrentUser);
         reg.openKey(kSettingsKey, true);  // when it cannot be opened, every value reads as absent
         InstallDir = reg.readString(kInstallDirValue);
         LoadProductSettings();
-        aboutPage_->showContactLinks(Product);
+        aboutPage_->showContactLinks(product_);
         ApplyStoredProxy(reg, IdHTTP1);
     }
     optionsPage_->LoadOptions();
@@ -152,10 +179,10 @@ void TFrmMain::FormCreate() {
 // the user did not mean.
 void TFrmMain::LoadProductSettings() {
     try {
-        Product = ProductSettings::Load(InstallDir);
+        product_ = ProductSettings::Load(InstallDir);
     } catch (const ZelvanoError& refusal) {
-        ProductRefusal = refusal.message();
-        Guard.report(refusal);
+        productRefusal_ = refusal.message();
+        guard_.report(refusal);
     }
 }
 
@@ -169,11 +196,11 @@ void TFrmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (formShown_) return;
     formShown_ = true;
-    Guard([this] { FormShow(); });
+    guard_([this] { FormShow(); });
 }
 
-QTreeWidgetItem* TFrmMain::AddNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex) {
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView);
+QTreeWidgetItem* TFrmMain::addNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex) {
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui_->TreeView);
     node->setText(0, caption);
     node->setData(0, Qt::UserRole, QVariant::fromValue(TTNIndex{caption, kind}));
     // Only the normal picture is the node's own; a selected node shows the list's first.
@@ -185,10 +212,10 @@ QTreeWidgetItem* TFrmMain::AddNode(QTreeWidgetItem* parent, const QString& capti
 }
 
 void TFrmMain::BuildNavigationTree() {
-    TreeView->clear();
-    QTreeWidgetItem* root = AddNode(nullptr, QStringLiteral("Zelvano"), kRootNode, 0);
-    AddNode(root, QStringLiteral("Написать новое"), kNewMessageNode, 24);
-    QTreeWidgetItem* book = AddNode(root, QStringLiteral("Записная книжка"), kAddressBookNode, 34);
+    ui_->TreeView->clear();
+    QTreeWidgetItem* root = addNode(nullptr, QStringLiteral("Zelvano"), kRootNode, 0);
+    addNode(root, QStringLiteral("Написать новое"), kNewMessageNode, 24);
+    QTreeWidgetItem* book = addNode(root, QStringLiteral("Записная книжка"), kAddressBookNode, 34);
     {
         Registry reg(RootKey::CurrentUser);
         reg.openKey(kGroupsKey, true);  // the program never writes a group itself
@@ -197,74 +224,67 @@ void TFrmMain::BuildNavigationTree() {
         for (const QString& name : reg.getValueNames()) {
             try {
                 const QString caption = reg.readString(name);
-                AddNode(book, caption, StrToInt(name), 34);
+                addNode(book, caption, StrToInt(name), 34);
             } catch (const std::exception& failure) {
-                Guard.report(failure);
+                guard_.report(failure);
             }
         }
     }
-    AddNode(root, QStringLiteral("Отправленные"), kSentNode, 33);
-    AddNode(root, QStringLiteral("Настройки"), kOptionsNode, 6);
+    addNode(root, QStringLiteral("Отправленные"), kSentNode, 33);
+    addNode(root, QStringLiteral("Настройки"), kOptionsNode, 6);
     root->setExpanded(true);
     book->setExpanded(true);
 }
 
 void TFrmMain::TreeViewChange() {
-    const QList<QTreeWidgetItem*> selected = TreeView->selectedItems();
+    const QList<QTreeWidgetItem*> selected = ui_->TreeView->selectedItems();
     if (selected.isEmpty()) return;
     const auto node = selected.first()->data(0, Qt::UserRole).value<TTNIndex>();
     const QString caption = kCaption + QStringLiteral(" - ") + node.Caption;
     switch (node.Kind) {
         case kRootNode:
-            pcMain->setCurrentWidget(tsAbout);
+            ui_->pcMain->setCurrentWidget(ui_->tsAbout);
             setWindowTitle(kCaption);
             SetStatusBarAbout();
             break;
-        case kNewMessageNode:
-            pcMain->setCurrentWidget(tsNewSMS);
-            SetStatusBarNewMessage(QString::number(mMsg->Text().size()));
+        case kNewMessageNode: {
+            const NewMessagePage& page = newMessagePage();
+            ui_->pcMain->setCurrentWidget(ui_->tsNewSMS);
+            SetStatusBarNewMessage(QString::number(page.messageText().size()));
             setWindowTitle(caption);
             break;
+        }
         case kAddressBookNode:
             SetStatusBarAddressBook();  // the page's show handler writes into both panels
-            pcMain->setCurrentWidget(tsAddressBook);
+            ui_->pcMain->setCurrentWidget(ui_->tsAddressBook);
             setWindowTitle(caption);
             break;
         case kSentNode:
-            pcMain->setCurrentWidget(tsSentMsgs);
+            ui_->pcMain->setCurrentWidget(ui_->tsSentMsgs);
             setWindowTitle(caption);
             SetStatusBarSent();
             sentMessagesPage().LoadSentLog();
             break;
         case kOptionsNode:
-            pcMain->setCurrentWidget(tsOptions);
+            ui_->pcMain->setCurrentWidget(ui_->tsOptions);
             SetStatusBarOptions();
             setWindowTitle(caption);
             break;
         default:  // a group shows the whole address book
             SetStatusBarAddressBook();
-            pcMain->setCurrentWidget(tsAddressBook);
+            ui_->pcMain->setCurrentWidget(ui_->tsAddressBook);
             setWindowTitle(kCaption + QStringLiteral(" - Записная книжка - ") + node.Caption);
             break;
     }
 }
 
-AddressBookPage& TFrmMain::addressBookPage() {
-    if (!addressBookPage_) {
-        addressBookPage_ = new AddressBookPage(pageContext(), tsAddressBook);
-        FillHost(tsAddressBook, addressBookPage_);
-    }
-    return *addressBookPage_;
-}
+void TFrmMain::HelpContentsExecute() { services_.help.ShowContents(); }
 
-SentMessagesPage& TFrmMain::sentMessagesPage() {
-    if (!sentMessagesPage_) {
-        sentMessagesPage_ = new SentMessagesPage(pageContext(), tsSentMsgs);
-        FillHost(tsSentMsgs, sentMessagesPage_);
-    }
-    return *sentMessagesPage_;
+// The page is shown without the navigation: the tree, the caption and the status bar
+// layout stay, so the count goes into the first panel of the layout there is.
+void TFrmMain::openAddressBookEditor() {
+    ui_->pcMain->setCurrentWidget(ui_->tsAddressBook);
+    addressBookPage().sbAddNumberClick();
 }
-
-void TFrmMain::HelpContentsExecute() { Services.help.ShowContents(); }
 
 void TFrmMain::aCloseExecute() { close(); }

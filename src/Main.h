@@ -1,29 +1,30 @@
 #pragma once
 
-// TFrmMain, the program's one window: the frame with the navigation tree, the pages
-// and the status bar, and every event handler of every page. The handlers keep the
-// names of their control and event; a handler of a subsystem's page is declared in
-// that subsystem's section below and defined in a file of its folder.
+// TFrmMain, the program's one window: the frame around the pages. It holds the
+// navigation tree and routes it to the pages, sets the captions, lays out the status
+// bar, keeps the action list, the error guard and the HTTP client, runs start-up
+// (FormCreate, FormShow) and wires the send action.
 //
 // How the pieces meet (read before adding to a page):
-// - Controls come from forms: Main.ui (frame, pages) and one .ui file per subsystem
-//   set up onto its page (TFrmMainForms below, window/SubsystemForms.h). Every control
-//   is a public member under its own name: FrmMain->mMsg. A further form (a tab of a
-//   page, say) is one more line in TFrmMainForms after the form that makes its host.
-// - Handlers are declared in their subsystem's section below and defined in a file of
-//   that subsystem. They are connected in the constructor, in the subsystem's block,
-//   through on(), which runs them under Guard: a failure shows the window-wide error
-//   box and the program carries on. Overridden events run their body under Guard too.
-//   A page's show handler: onPageShow(page, handler).
+// - A page is a class of its subsystem's folder that owns its form (Ui::X, private),
+//   its state and its handlers: AboutPage, NewMessagePage (with the RecipientPicker),
+//   AddressBookPage, SentMessagesPage, OptionsPage (with the SignaturesTab). The window
+//   builds each into its host, a page of pcMain (or a tab), and lends it a PageContext.
+//   The about and options pages are built at once, since creation fills them; the
+//   others when first shown or asked for. Pages meet only through the window and the
+//   few methods and signals the README lists (Pages), never through each other's controls.
+// - A page connects its controls' signals to its handlers in its constructor through
+//   GuardedHandlers (platform/EventGuard.h), so that a failure shows the window-wide
+//   error box and the program carries on.
 // - A program change runs handlers as a user's change does: connect a check box's
 //   toggled and an edit's textChanged; use a combo box's activated where only the
 //   user's pick counts.
-// - Actions: ActionList.Add(name, {caption, hint, shortcut, icon, execute, update}),
-//   the QAction kept in a member named as the action; a tool button shows it with
-//   setDefaultAction.
-// - Pictures: ImageList.icon(index); a new picture is a file
+// - Actions: context.actions.Add(name, {caption, hint, shortcut, icon, execute,
+//   update}), the QAction kept in a member named as the action; a tool button shows
+//   it with setDefaultAction. Its shortcut works on every page.
+// - Pictures: context.pictures.icon(index); a new picture is a file
 //   resources/imagelist/<index>-<name>.xpm.
-// - Platform services: Services (platform/PlatformServices.h says how to add one).
+// - Platform services: context.services (platform/PlatformServices.h says how to add one).
 // - Start-up: FormCreate and FormShow run their steps in the order their comments
 //   give; a new step is a call at its place there.
 
@@ -34,69 +35,58 @@
 #include "platform/PlatformServices.h"
 #include "widgets/ImageList.h"
 #include "window/PageContext.h"
-#include "window/SubsystemForms.h"
-
-#include "ui_Main.h"
-#include "ui_NewMessagePage.h"
-#include "ui_RecipientPicker.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <concepts>
 #include <functional>
-#include <type_traits>
+#include <memory>
 
 class AboutPage;
 class AddressBookPage;
-class QAction;
-class QItemSelection;
-class QMenu;
-class QModelIndex;
-class QTreeWidgetItem;
+class NewMessagePage;
 class OptionsPage;
+class QAction;
 class QStringListModel;
+class QTreeWidgetItem;
 class SentMessagesPage;
 class SignaturesTab;
+class TStatusBar;
 
-// The subsystems' forms, each onto its host, set up in this order.
-using TFrmMainForms =
-    SubsystemForms<Form<Ui::NewMessagePage, &Ui::TFrmMain::tsNewSMS>,         // message composer: new message
-                   Form<Ui::RecipientGroup, &Ui::NewMessagePage::GroupBox3>,  // address book: the recipient picker
-                   EndOfForms>;
+namespace Ui {
+class TFrmMain;
+}
 
-class TFrmMain : public QWidget, public Ui::TFrmMain, public TFrmMainForms {
+class TFrmMain : public QWidget {
 public:
     explicit TFrmMain(const PlatformServices& services, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    // Runs the handler each time the page becomes the shown page of pcMain: the
-    // page's show handler, e.g. onPageShow(tsAddressBook, &TFrmMain::tsAddressBookShow).
-    template <typename Handler>
-    void onPageShow(QWidget* page, Handler handler) {
-        on(pcMain, &QStackedWidget::currentChanged, [this, page, h = bound(handler)]() mutable {
-            if (pcMain->currentWidget() == page) h();
-        });
-    }
+    // The pages the first paint does not need, each built when first shown or asked for.
+    NewMessagePage& newMessagePage();
+    AddressBookPage& addressBookPage();
+    SentMessagesPage& sentMessagesPage();
 
-    // ---- Main window: start-up, navigation and routing, help ----
-    PlatformServices Services;
-    EventGuard Guard;
-    TImageList ImageList;
-    TActionList ActionList;
-    QAction* HelpContents;
-    QAction* aClose;
-    // The install directory, read at start; file paths append a tail such as
+    // Runs the handler, under the guard, each time the page becomes the page of pcMain
+    // shown: the address book's show handler, for one.
+    void onPageShow(QWidget* page, std::function<void()> handler);
+
+    TStatusBar& statusBar() const;
+    // The install directory, read by FormCreate; file paths append a tail such as
     // "\Data\Sent.log" to it (see NativePath).
-    QString InstallDir;
     const QString& installDir() const { return InstallDir; }
-    // The product's gateway hosts, developers' number, contact address and home page:
-    // the built-in ones, replaced by those of the install directory's product file
-    // when FormCreate has read it.
-    ProductSettings Product = ProductSettings::Defaults();
-    // Why that file was refused; empty when it was not.
-    QString ProductRefusal;
+    // The client whose request record holds the proxy the options put in force; each
+    // send works on a copy of it.
+    const HttpClient& httpClient() const { return IdHTTP1; }
 
+    // Appends a line for a message just sent: the time stamp, "%", the name, " (", the
+    // number, ")", "%", the message. A failure to write is raised.
+    void AppendSentLog(const QString& name, const QString& number, const QString& message);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     void FormCreate();
     void LoadProductSettings();
     void FormShow();
@@ -104,83 +94,43 @@ public:
     void TreeViewChange();
     void HelpContentsExecute();
     void aCloseExecute();
-
-    // ---- Gateway dispatch: the send action, dial-up hang-up ----
-    // The one HTTP client; its proxy is the one the options put in force, and its
-    // connections go where Services.network routes them.
-    HttpClient IdHTTP1;
-    QAction* aSendSMS;
-    // From the start of a send until its outcome has been told: the action stays
-    // disabled, whatever its rule says.
-    bool SendRunning = false;
-
-    void SetUpSendAction();
     void aSendSMSUpdate();
     void aSendSMSExecute();
+    // The recipient menu's "Добавить номер...": the address book with its editor open
+    // for adding.
+    void openAddressBookEditor();
 
-    // ---- Address book: its page, the recipient picker ----
-    // The page, built when first asked for.
-    AddressBookPage& addressBookPage();
-    QMenu* pmNumbers;
-    void SetUpRecipientPicker();
-    void RxSpeedButton1Click();
-    void pmNumbersPopup();
-    // Runs the handler of the chosen item: SendAuthorClick, pmNumbersClick or AddNewNumberClick.
-    void pmNumbersItemClick(const QAction* item);
-    void pmNumbersClick(const QAction* Sender);
-    void SendAuthorClick();
-    void AddNewNumberClick();
-
-    // ---- Message composer: the message editor, signatures ----
-    QAction* aClearMsgBox;
-    QAction* aUndoMsgBox;
-    // The drop-down menu of ToolButton9, empty until the signatures fill it.
-    QMenu* pmSignature;
-
-    void SetUpMessageEditor();
-    void mMsgChange();
-    void aClearMsgBoxExecute();
-    void aUndoMsgBoxUpdate();
-    void aUndoMsgBoxExecute();
-
-    void pmSignaturePopup();
-    void pmSignatureClick(QAction* item);
-
-    // ---- Sent log ----
-    // Appends a line for a message just sent: the time stamp, "%", the name, " (", the
-    // number, ")", "%", the message. A failure to write is raised.
-    void AppendSentLog(const QString& name, const QString& number, const QString& message);
-    // The page, built when first asked for.
-    SentMessagesPage& sentMessagesPage();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    // Connects a signal to a handler (a callable, or a member function of the
-    // window) that runs under Guard and takes the leading signal arguments it wants.
-    template <typename Sender, typename Signal, typename Handler>
-    QMetaObject::Connection on(const Sender* sender, Signal signal, Handler handler) {
-        auto slot = bound(handler);
-        return connect(sender, signal, this, GuardedSlot<decltype(slot)>{Guard, std::move(slot)});
-    }
-
-    template <typename Handler>
-    auto bound(Handler handler) {
-        if constexpr (std::is_member_function_pointer_v<Handler>)
-            return [ this, handler ]<typename... Args>(Args &&
-                                                       ... args) requires std::invocable<Handler, TFrmMain*, Args...> {
-                std::invoke(handler, this, std::forward<Args>(args)...);
-            };
-        else
-            return handler;
-    }
-
+    void setUpWindow();
+    void setUpActions();
+    // Builds the page into its host, a page of pcMain or a tab, which it fills.
+    template <typename Page, typename... Arguments>
+    Page* build(QWidget* host, Arguments&&... arguments);
     // What the pages are lent; see PageContext.
     PageContext pageContext();
-    void SetUpWindow();
-    void SetUpActions();
-    QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex);
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex);
+    // A connection that goes where the platform routes it.
+    std::unique_ptr<HttpTransport> routedTransport() const;
+
+    std::unique_ptr<Ui::TFrmMain> ui_;
+    PlatformServices services_;
+    EventGuard guard_;
+    TImageList ImageList;
+    TActionList ActionList;
+    QAction* HelpContents;
+    QAction* aClose;
+    QAction* aSendSMS;
+    QString InstallDir;
+    // The product's gateway hosts, developers' number, contact address and home page:
+    // the built-in ones, replaced by those of the install directory's product file
+    // when FormCreate has read it.
+    ProductSettings product_ = ProductSettings::Defaults();
+    // Why that file was refused; empty when it was not.
+    QString productRefusal_;
+    HttpClient IdHTTP1;
+    // From the start of a send until its outcome has been told: the action stays
+    // disabled, whatever its rule says.
+    bool sendRunning_ = false;
+    bool formShown_ = false;
 
     AboutPage* aboutPage_;
     OptionsPage* optionsPage_;
@@ -188,9 +138,9 @@ private:
     // menu offers them.
     QStringListModel* signatureList_;
     SignaturesTab* signaturesTab_;
-    SentMessagesPage* sentMessagesPage_ = nullptr;
+    NewMessagePage* newMessagePage_ = nullptr;
     AddressBookPage* addressBookPage_ = nullptr;
-    bool formShown_ = false;
+    SentMessagesPage* sentMessagesPage_ = nullptr;
 };
 
 // The one window of the program, set while it exists.

@@ -1,11 +1,8 @@
-// The recipient picker of the new-message page: the menu of address book names and
-// the three fields it fills.
+#include "addressbook/RecipientPicker.h"
 
-#include "Main.h"
-#include "addressbook/AddressBookPage.h"
 #include "addressbook/AddressBookStore.h"
-#include "addressbook/RecipientKind.h"
 #include "addressbook/UnitConsts.h"
+#include "ui_RecipientPicker.h"
 #include "widgets/PopupMenu.h"
 
 #include <QAction>
@@ -25,18 +22,30 @@ const QString kAddNewNumberItem = QStringLiteral("AddNewNumber");
 
 }  // namespace
 
-void TFrmMain::SetUpRecipientPicker() {
-    RxSpeedButton1->setIcon(ImageList.icon(kChooseRecipientPicture));
-    pmNumbers = NewPopupMenu(this);
+RecipientPicker::RecipientPicker(const PageContext& context, QWidget* parent)
+    : QGroupBox(parent), ui_(std::make_unique<Ui::RecipientPicker>()), pmNumbers(NewPopupMenu(this)) {
+    ui_->setupUi(this);
+    ui_->RxSpeedButton1->setIcon(context.pictures.icon(kChooseRecipientPicture));
     pmNumbers->setObjectName(QStringLiteral("pmNumbers"));
     pmNumbers->addAction(QStringLiteral("группы"));  // replaced at the first opening
+
+    const GuardedHandlers on(this, context.guard);
+    on(ui_->RxSpeedButton1, &QToolButton::clicked, &RecipientPicker::RxSpeedButton1Click);
+    on(pmNumbers, &QMenu::aboutToShow, &RecipientPicker::pmNumbersPopup);
+    on(pmNumbers, &QMenu::triggered, &RecipientPicker::pmNumbersItemClick);
 }
 
-void TFrmMain::RxSpeedButton1Click() {
-    pmNumbers->popup(RxSpeedButton1->mapToGlobal(QPoint(0, RxSpeedButton1->height())));
+RecipientPicker::~RecipientPicker() = default;
+
+Recipient RecipientPicker::recipient() const {
+    return {.kind = Tag(ui_->stName), .name = ui_->stName->text(), .number = ui_->stNum->text()};
 }
 
-void TFrmMain::pmNumbersPopup() {
+void RecipientPicker::RxSpeedButton1Click() {
+    pmNumbers->popup(ui_->RxSpeedButton1->mapToGlobal(QPoint(0, ui_->RxSpeedButton1->height())));
+}
+
+void RecipientPicker::pmNumbersPopup() {
     const QStringList names = AddressBookNames();
     PopupMenuItems items(*pmNumbers);
     items.add({.caption = kDevelopers, .hint = kDevelopers, .objectName = kSendAuthorItem});
@@ -48,7 +57,7 @@ void TFrmMain::pmNumbersPopup() {
     items.add({.caption = QStringLiteral("Добавить номер..."), .objectName = kAddNewNumberItem});
 }
 
-void TFrmMain::pmNumbersItemClick(const QAction* item) {
+void RecipientPicker::pmNumbersItemClick(const QAction* item) {
     if (item->objectName() == kSendAuthorItem)
         SendAuthorClick();
     else if (item->objectName() == kAddNewNumberItem)
@@ -57,25 +66,20 @@ void TFrmMain::pmNumbersItemClick(const QAction* item) {
         pmNumbersClick(item);
 }
 
-void TFrmMain::pmNumbersClick(const QAction* Sender) {
+void RecipientPicker::pmNumbersClick(const QAction* Sender) {
     const QString name = Sender->data().toString();
     const AddressBookEntryReader entry(name);
-    stName->setText(name);
-    SetTag(stName, kAddressBookRecipient);
-    stNum->setText(entry.Phone());
-    stOperator->setText(RecipientLabel(entry.OperatorCode()));  // empty for a code no operator has
+    ui_->stName->setText(name);
+    SetTag(ui_->stName, kAddressBookRecipient);
+    ui_->stNum->setText(entry.Phone());
+    ui_->stOperator->setText(RecipientLabel(entry.OperatorCode()));  // empty for a code no operator has
 }
 
-void TFrmMain::SendAuthorClick() {
-    stName->setText(kDevelopers);
-    SetTag(stName, kDevelopersRecipient);
-    stNum->setText(kHiddenNumber);
-    stOperator->setText(kHiddenNumber);
+void RecipientPicker::SendAuthorClick() {
+    ui_->stName->setText(kDevelopers);
+    SetTag(ui_->stName, kDevelopersRecipient);
+    ui_->stNum->setText(kHiddenNumber);
+    ui_->stOperator->setText(kHiddenNumber);
 }
 
-// The page is shown without the navigation: the tree, the caption and the status bar
-// layout stay, so the count goes into the first panel of the layout there is.
-void TFrmMain::AddNewNumberClick() {
-    pcMain->setCurrentWidget(tsAddressBook);
-    addressBookPage().sbAddNumberClick();
-}
+void RecipientPicker::AddNewNumberClick() { emit addNumberChosen(); }

@@ -4,12 +4,12 @@
 #include "app/StoredSettings.h"
 #include "dispatch/DispatchSend.h"
 #include "dispatch/HttpClient.h"
+#include "dispatch/ProductSettings.h"
 #include "platform/LocaleFormats.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentLogFile.h"
-#include "dispatch/ProductSettings.h"
 #include "settings/UnitOptions.h"
 
 #include <QDateTime>

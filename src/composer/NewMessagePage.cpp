@@ -1,6 +1,8 @@
-// The message editor: the box mMsg, its toolbar and its counters in the status bar.
+#include "composer/NewMessagePage.h"
 
-#include "Main.h"
+#include "addressbook/RecipientPicker.h"
+#include "platform/Cp1251Fields.h"
+#include "ui_NewMessagePage.h"
 #include "window/SmsCount.h"
 
 #include <QAction>
@@ -15,47 +17,76 @@ constexpr int kSignaturePicture = 72;
 
 }  // namespace
 
-void TFrmMain::SetUpMessageEditor() {
-    mMsg->SetWantReturns(false);
+NewMessagePage::NewMessagePage(const PageContext& context, const QStringListModel& signatures, QAction* sendAction,
+                               QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::NewMessagePage>()),
+      statusBar_(context.statusBar),
+      signatures_(signatures) {
+    ui_->setupUi(this);
+    // Made after the form, so that its controls follow the message group's in the
+    // focus chain.
+    picker_ = new RecipientPicker(context, this);
+    RestrictTextFieldsToCp1251(this);
+
+    ui_->mMsg->SetWantReturns(false);
     // The toolbar's hints are no tooltips: the actions have no captions to show
     // instead, and the hints are kept as status tips.
-    aClearMsgBox = ActionList.Add(QStringLiteral("aClearMsgBox"), {.hint = QStringLiteral("Очистить"),
-                                                                   .icon = ImageList.icon(kClearPicture),
-                                                                   .execute = [this] { aClearMsgBoxExecute(); }});
-    aUndoMsgBox = ActionList.Add(QStringLiteral("aUndoMsgBox"), {.icon = ImageList.icon(kUndoPicture),
-                                                                 .execute = [this] { aUndoMsgBoxExecute(); },
-                                                                 .update = [this] { aUndoMsgBoxUpdate(); }});
+    aClearMsgBox = context.actions.Add(QStringLiteral("aClearMsgBox"), {.hint = QStringLiteral("Очистить"),
+                                                                        .icon = context.pictures.icon(kClearPicture),
+                                                                        .execute = [this] { aClearMsgBoxExecute(); }});
+    aUndoMsgBox = context.actions.Add(QStringLiteral("aUndoMsgBox"), {.icon = context.pictures.icon(kUndoPicture),
+                                                                      .execute = [this] { aUndoMsgBoxExecute(); },
+                                                                      .update = [this] { aUndoMsgBoxUpdate(); }});
     aUndoMsgBox->setEnabled(false);
-    ToolButton2->setDefaultAction(aClearMsgBox);
-    ToolButton4->setDefaultAction(aUndoMsgBox);
+    ui_->ToolButton2->setDefaultAction(aClearMsgBox);
+    ui_->ToolButton4->setDefaultAction(aUndoMsgBox);
     pmSignature = new QMenu(this);
     pmSignature->setObjectName(QStringLiteral("pmSignature"));
-    ToolButton9->setIcon(ImageList.icon(kSignaturePicture));
-    ToolButton9->setMenu(pmSignature);
+    ui_->ToolButton9->setIcon(context.pictures.icon(kSignaturePicture));
+    ui_->ToolButton9->setMenu(pmSignature);
+    ui_->RxSpeedButton2->setDefaultAction(sendAction);
+    ui_->RxSpeedButton2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    const GuardedHandlers on(this, context.guard);
+    on(ui_->mMsg, &TMemo::Change, &NewMessagePage::mMsgChange);
+    on(pmSignature, &QMenu::aboutToShow, &NewMessagePage::pmSignaturePopup);
+    on(pmSignature, &QMenu::triggered, &NewMessagePage::pmSignatureClick);
+    connect(picker_, &RecipientPicker::addNumberChosen, this, &NewMessagePage::addNumberChosen);
 }
 
-void TFrmMain::mMsgChange() {
-    const auto length = static_cast<int>(mMsg->Text().size());
-    StatusBar->setPanelText(0, QStringLiteral("Длина сообщения - %1").arg(length));
-    StatusBar->setPanelText(1, QStringLiteral("Количество СМС - %1").arg(SmsCount(length)));
+NewMessagePage::~NewMessagePage() = default;
+
+Recipient NewMessagePage::recipient() const { return picker_->recipient(); }
+
+QString NewMessagePage::messageText() const { return ui_->mMsg->Text(); }
+
+bool NewMessagePage::hangUpAfterSend() const { return ui_->cbInetDisconnect->isChecked(); }
+
+void NewMessagePage::clearMessage() { ui_->mMsg->Clear(); }
+
+void NewMessagePage::mMsgChange() {
+    const auto length = static_cast<int>(ui_->mMsg->Text().size());
+    statusBar_.setPanelText(0, QStringLiteral("Длина сообщения - %1").arg(length));
+    statusBar_.setPanelText(1, QStringLiteral("Количество СМС - %1").arg(SmsCount(length)));
 }
 
 // The clearing cannot be undone, and the counters show the empty box.
-void TFrmMain::aClearMsgBoxExecute() {
-    mMsg->Clear();
+void NewMessagePage::aClearMsgBoxExecute() {
+    ui_->mMsg->Clear();
     mMsgChange();
 }
 
-void TFrmMain::aUndoMsgBoxUpdate() { aUndoMsgBox->setEnabled(mMsg->CanUndo()); }
+void NewMessagePage::aUndoMsgBoxUpdate() { aUndoMsgBox->setEnabled(ui_->mMsg->CanUndo()); }
 
-void TFrmMain::aUndoMsgBoxExecute() { mMsg->Undo(); }
+void NewMessagePage::aUndoMsgBoxExecute() { ui_->mMsg->Undo(); }
 
 // The menu is made anew from the signature list each time it opens. A phrase "-" is a
 // separator line; an "&" marks the next character as the item's access key and is kept
 // in the item's text.
-void TFrmMain::pmSignaturePopup() {
+void NewMessagePage::pmSignaturePopup() {
     pmSignature->clear();
-    for (const QString& phrase : signatureList_->stringList()) {
+    for (const QString& phrase : signatures_.stringList()) {
         if (phrase == QLatin1String("-"))
             pmSignature->addSeparator();
         else
@@ -64,4 +95,6 @@ void TFrmMain::pmSignaturePopup() {
 }
 
 // Setting the whole text runs mMsgChange and empties what the box can undo.
-void TFrmMain::pmSignatureClick(QAction* item) { mMsg->SetText(mMsg->Text() + QLatin1Char(' ') + item->text()); }
+void NewMessagePage::pmSignatureClick(QAction* item) {
+    ui_->mMsg->SetText(ui_->mMsg->Text() + QLatin1Char(' ') + item->text());
+}

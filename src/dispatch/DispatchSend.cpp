@@ -2,8 +2,8 @@
 
 #include "dispatch/FormEncode.h"
 #include "dispatch/HttpClient.h"
-#include "platform/ZelvanoError.h"
 #include "dispatch/ProductSettings.h"
+#include "platform/ZelvanoError.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "dispatch/GatewayRequest.h"
 
 #include "dispatch/HttpClient.h"
-#include "platform/Cp1251.h"
 #include "dispatch/ProductSettings.h"
+#include "platform/Cp1251.h"
 
 #include <array>
 

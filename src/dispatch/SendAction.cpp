@@ -1,36 +1,28 @@
-// The send action: the recipient and the message of the new-message page posted to
-// the recipient's gateway, the outcome told in one of two dialogs, then the sent log
-// and the clearing of the box as the options say.
+// The window's send action: the recipient and the message of the new-message page
+// posted to the recipient's gateway by a job on a worker thread, the outcome told in
+// one of two dialogs, then the sent log and the clearing of the box as the options say.
 
 #include "Main.h"
 #include "addressbook/AddressBookStore.h"
-#include "addressbook/RecipientKind.h"
-#include "dispatch/DispatchSend.h"
+#include "composer/NewMessagePage.h"
 #include "dispatch/OffUiThread.h"
+#include "dispatch/SendJob.h"
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentLogFile.h"
 #include "settings/OptionsPage.h"
+#include "ui_Main.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QScopeGuard>
 
-void TFrmMain::SetUpSendAction() {
-    aSendSMS = ActionList.Add(QStringLiteral("aSendSMS"), {.caption = QStringLiteral("Отправить"),
-                                                           .hint = QStringLiteral("Отправка сообщения"),
-                                                           .execute = [this] { aSendSMSExecute(); },
-                                                           .update = [this] { aSendSMSUpdate(); }});
-    // Ctrl with either Enter key: the main one and the keypad's.
-    aSendSMS->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    aSendSMS->setEnabled(false);
-    RxSpeedButton2->setDefaultAction(aSendSMS);
-    RxSpeedButton2->setToolButtonStyle(Qt::ToolButtonTextOnly);
-}
-
 // Kept disabled while a send is under way, since the window keeps running its updates
-// while it waits for the gateway.
+// while it waits for the gateway. Before the new-message page is first shown no
+// recipient can have been chosen.
 void TFrmMain::aSendSMSUpdate() {
-    aSendSMS->setEnabled(!SendRunning && !stName->text().isEmpty() && !TrimMessage(mMsg->Text()).isEmpty());
+    const bool ready = newMessagePage_ && !newMessagePage_->recipient().name.isEmpty() &&
+                       !TrimMessage(newMessagePage_->messageText()).isEmpty();
+    aSendSMS->setEnabled(!sendRunning_ && ready);
 }
 
 // Everything up to the post runs unguarded: a failure there (a refused product file,
@@ -41,40 +33,47 @@ void TFrmMain::aSendSMSUpdate() {
 // the message stays in the box.
 void TFrmMain::aSendSMSExecute() {
     aSendSMS->setEnabled(false);
-    SendRunning = true;
-    const auto sendOver = qScopeGuard([this] { SendRunning = false; });
-    if (!ProductRefusal.isEmpty()) throw ZelvanoError(QStringLiteral("Сообщение не отправлено. ") + ProductRefusal);
+    sendRunning_ = true;
+    const auto sendOver = qScopeGuard([this] { sendRunning_ = false; });
+    if (!productRefusal_.isEmpty()) throw ZelvanoError(QStringLiteral("Сообщение не отправлено. ") + productRefusal_);
 
+    NewMessagePage& page = newMessagePage();
+    const Recipient to = page.recipient();
     const SendInput input{
-        .recipientKind = Tag(stName), .number = stNum->text(), .message = mMsg->Text(), .stamp = CaptureSendStamp()};
-    const PreparedSend send =
-        PrepareSend(IdHTTP1, Product, input, [this] { return AddressBookEntryReader(stName->text()).OperatorCode(); });
+        .recipientKind = to.kind, .number = to.number, .message = page.messageText(), .stamp = CaptureSendStamp()};
+    SendJob job(IdHTTP1, routedTransport(), product_, input,
+                [&to] { return AddressBookEntryReader(to.name).OperatorCode(); });
 
     bool sent = true;
     try {
-        RunOffUiThread([this, &send] { PostPreparedSend(IdHTTP1, Product, send); });
+        RunOffUiThread([&job] { job.Post(); });
     } catch (const std::exception&) {
         sent = false;  // the dialog says so; the reason is not shown
     }
-    if (cbInetDisconnect->isChecked()) Services.dialUp.HangUpAllConnections();
+    if (page.hangUpAfterSend()) services_.dialUp.HangUpAllConnections();
     if (sent)
-        Services.dialogs.MessageDlg(QStringLiteral("Сообщение отправлено успешно!"), MsgDlgType::Information,
-                                    MsgDlgBtn::OK, 0);
+        services_.dialogs.MessageDlg(QStringLiteral("Сообщение отправлено успешно!"), MsgDlgType::Information,
+                                     MsgDlgBtn::OK, 0);
     else
-        Services.dialogs.MessageDlg(QStringLiteral("Сообщение было отправлено с ошибками!"), MsgDlgType::Warning,
-                                    MsgDlgBtn::OK, 0);
-    SendRunning = false;
+        services_.dialogs.MessageDlg(QStringLiteral("Сообщение было отправлено с ошибками!"), MsgDlgType::Warning,
+                                     MsgDlgBtn::OK, 0);
+    sendRunning_ = false;
     aSendSMS->setEnabled(true);
     if (!sent) return;
 
-    if (optionsPage_->logFile()) AppendSentLog(stName->text(), stNum->text(), mMsg->Text());
+    // The fields as they stand after the dialog.
+    if (optionsPage_->logFile()) {
+        const Recipient logged = page.recipient();
+        AppendSentLog(logged.name, logged.number, page.messageText());
+    }
     if (optionsPage_->clearAfterSend()) {
-        mMsg->Clear();
+        page.clearMessage();
         // The counters are the new-message page's; another page's panels are its own.
-        if (pcMain->currentWidget() == tsNewSMS) mMsgChange();
+        if (ui_->pcMain->currentWidget() == ui_->tsNewSMS) page.mMsgChange();
     }
 }
 
 void TFrmMain::AppendSentLog(const QString& name, const QString& number, const QString& message) {
-    ::AppendSentLog(InstallDir, SentLogTimeStamp(QDateTime::currentDateTime(), Services.locale), name, number, message);
+    ::AppendSentLog(InstallDir, SentLogTimeStamp(QDateTime::currentDateTime(), services_.locale), name, number,
+                    message);
 }

@@ -2,8 +2,8 @@
 
 #include "Main.h"
 #include "platform/StrToInt.h"
-#include "window/SmsCount.h"
 #include "widgets/StatusBar.h"
+#include "window/SmsCount.h"
 
 #include <initializer_list>
 
@@ -15,7 +15,7 @@ struct PanelLayout {
 };
 
 void layOut(std::initializer_list<PanelLayout> panels) {
-    TStatusBar& bar = *FrmMain->StatusBar;
+    TStatusBar& bar = FrmMain->statusBar();
     StatusBarUpdate update(bar);
     bar.clearPanels();
     for (const PanelLayout& p : panels) bar.addPanel(p.width, p.text);

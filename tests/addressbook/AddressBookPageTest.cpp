@@ -61,7 +61,7 @@ TEST_F(AddressBookPageTest, ControlsStandWhereTheFormPutsThem) {
     }
 
     // Toolbar, editor and list stack from the top inside the page's panel.
-    EXPECT_EQ(control<QFrame>("pAddressBook")->geometry(), w.tsAddressBook->rect());
+    EXPECT_EQ(control<QFrame>("pAddressBook")->geometry(), control<QWidget>("tsAddressBook")->rect());
     EXPECT_EQ(control<QFrame>("Panel4")->height(), 25);
     EXPECT_EQ(control<QFrame>("Panel6")->height(), 86);
     EXPECT_EQ(control<QFrame>("Panel6")->y(), control<QFrame>("Panel4")->geometry().bottom() + 1);

@@ -2,12 +2,16 @@
 
 #include "addressbook/AddressBookPage.h"
 #include "addressbook/AddressBookStore.h"
+#include "composer/NewMessagePage.h"
 #include "support/MainWindowFixture.h"
+#include "widgets/Memo.h"
 #include "widgets/ReportListView.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -138,16 +142,16 @@ protected:
 
     // Opens the recipient menu with its button; the menu's captions, "-" for a separator.
     QStringList openRecipientMenu() {
-        click(window->RxSpeedButton1);
+        click(control<QToolButton>("RxSpeedButton1"));
         QStringList captions;
-        for (const QAction* a : window->pmNumbers->actions())
+        for (const QAction* a : control<QMenu>("pmNumbers")->actions())
             captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
         return captions;
     }
 
     // Chooses the open menu's item with this caption with the mouse.
     void chooseFromMenu(const QString& caption) {
-        QMenu* menu = window->pmNumbers;
+        QMenu* menu = control<QMenu>("pmNumbers");
         for (QAction* a : menu->actions()) {
             if (a->isSeparator() || a->text() != caption) continue;
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());

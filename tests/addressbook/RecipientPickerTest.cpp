@@ -13,43 +13,46 @@ class RecipientPickerTest : public AddressBookWindowTest {
 protected:
     // stName, its tag, stNum and stOperator.
     QStringList recipient() const {
-        return {window->stName->text(), QString::number(Tag(window->stName)), window->stNum->text(),
-                window->stOperator->text()};
+        return {control<QLabel>("stName")->text(), QString::number(Tag(control<QLabel>("stName"))),
+                control<QLabel>("stNum")->text(), control<QLabel>("stOperator")->text()};
     }
 };
 
 TEST_F(RecipientPickerTest, TheFieldsAndTheButtonStandWhereTheFormPutsThem) {
-    TFrmMain& w = start();
+    start().newMessagePage();  // before it is first shown
     struct Place {
         QWidget* control;
         QRect geometry;
     };
-    const Place places[] = {{w.Panel18, {12, 21, 149, 28}},
-                            {w.RxSpeedButton1, {2, 2, 144, 24}},
-                            {w.stName, {12, 56, 149, 17}},
-                            {w.stNum, {172, 28, 145, 17}},
-                            {w.stOperator, {172, 56, 145, 17}}};
+    const Place places[] = {{control<QFrame>("Panel18"), {12, 21, 149, 28}},
+                            {control<QToolButton>("RxSpeedButton1"), {2, 2, 144, 24}},
+                            {control<QLabel>("stName"), {12, 56, 149, 17}},
+                            {control<QLabel>("stNum"), {172, 28, 145, 17}},
+                            {control<QLabel>("stOperator"), {172, 56, 145, 17}}};
     for (const Place& p : places) EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->objectName().toStdString();
-    EXPECT_EQ(w.Panel18->parentWidget(), w.GroupBox3);
-    EXPECT_EQ(w.GroupBox3->title(), QStringLiteral("Кому: "));
-    EXPECT_EQ(w.RxSpeedButton1->text(), QStringLiteral(" Выберите адресата"));
-    EXPECT_EQ(w.RxSpeedButton1->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(w.RxSpeedButton1->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-    EXPECT_FALSE(w.RxSpeedButton1->icon().isNull());
-    EXPECT_EQ(w.RxSpeedButton1->menu(), nullptr);  // so no drop-down arrow is drawn
+    EXPECT_EQ(control<QFrame>("Panel18")->parentWidget(), control<QGroupBox>("GroupBox3"));
+    EXPECT_EQ(control<QGroupBox>("GroupBox3")->title(), QStringLiteral("Кому: "));
+    EXPECT_EQ(control<QToolButton>("RxSpeedButton1")->text(), QStringLiteral(" Выберите адресата"));
+    EXPECT_EQ(control<QToolButton>("RxSpeedButton1")->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(control<QToolButton>("RxSpeedButton1")->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_FALSE(control<QToolButton>("RxSpeedButton1")->icon().isNull());
+    EXPECT_EQ(control<QToolButton>("RxSpeedButton1")->menu(), nullptr);  // so no drop-down arrow is drawn
     EXPECT_EQ(recipient(), (QStringList{QString(), QStringLiteral("0"), QString(), QString()}));
 }
 
 TEST_F(RecipientPickerTest, AnEmptyBooksMenuHoldsTheDevelopersAndAddingANumber) {
-    TFrmMain& w = start();
-    ASSERT_EQ(w.pmNumbers->actions().size(), 1);
-    EXPECT_EQ(w.pmNumbers->actions()[0]->text(), QStringLiteral("группы"));
+    start().newMessagePage();  // before it is first shown
+    ASSERT_EQ(control<QMenu>("pmNumbers")->actions().size(), 1);
+    EXPECT_EQ(control<QMenu>("pmNumbers")->actions()[0]->text(), QStringLiteral("группы"));
 
     EXPECT_EQ(openRecipientMenu(), (QStringList{kDevelopers, QStringLiteral("-"), kAddNumber}));
-    EXPECT_EQ(w.pmNumbers->actions()[0]->statusTip(), kDevelopers);
-    EXPECT_TRUE(w.pmNumbers->isVisible());
-    EXPECT_GE(w.pmNumbers->y(), w.RxSpeedButton1->mapToGlobal(QPoint(0, w.RxSpeedButton1->height())).y());
-    w.pmNumbers->hide();
+    EXPECT_EQ(control<QMenu>("pmNumbers")->actions()[0]->statusTip(), kDevelopers);
+    EXPECT_TRUE(control<QMenu>("pmNumbers")->isVisible());
+    EXPECT_GE(control<QMenu>("pmNumbers")->y(),
+              control<QToolButton>("RxSpeedButton1")
+                  ->mapToGlobal(QPoint(0, control<QToolButton>("RxSpeedButton1")->height()))
+                  .y());
+    control<QMenu>("pmNumbers")->hide();
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
 
@@ -58,7 +61,7 @@ TEST_F(RecipientPickerTest, TheMenuListsTheNamesInTheOrderOfTheAddressBookList) 
         QStringLiteral("Tom & Jerry"), QStringLiteral("ольга"), QStringLiteral("Олег"), QStringLiteral("alex"),
         QStringLiteral("Zoe"),         QStringLiteral("Борис"), QStringLiteral("-")};
     for (int i = 0; i < names.size(); ++i) putEntry(names[i], QStringLiteral("7911000000%1").arg(i), 1 + i);
-    TFrmMain& w = openBook();
+    openBook();
     const QStringList listOrder = column(0);
     ASSERT_EQ(listOrder.size(), names.size());
 
@@ -68,11 +71,12 @@ TEST_F(RecipientPickerTest, TheMenuListsTheNamesInTheOrderOfTheAddressBookList) 
     EXPECT_EQ(captions.first(), kDevelopers);
     EXPECT_EQ(captions.mid(captions.size() - 2), (QStringList{QStringLiteral("-"), kAddNumber}));
     QStringList menuNames;
-    for (const QAction* a : w.pmNumbers->actions().mid(2, names.size())) menuNames.append(a->data().toString());
+    for (const QAction* a : control<QMenu>("pmNumbers")->actions().mid(2, names.size()))
+        menuNames.append(a->data().toString());
     EXPECT_EQ(menuNames, listOrder);
     // No access keys: "&" is shown as typed, and "-" is a name, not a separator.
     EXPECT_TRUE(captions.contains(QStringLiteral("Tom && Jerry")));
-    EXPECT_FALSE(w.pmNumbers->actions()[2 + listOrder.indexOf(QStringLiteral("-"))]->isSeparator());
+    EXPECT_FALSE(control<QMenu>("pmNumbers")->actions()[2 + listOrder.indexOf(QStringLiteral("-"))]->isSeparator());
 
     chooseFromMenu(QStringLiteral("Tom && Jerry"));
     EXPECT_EQ(recipient(), (QStringList{QStringLiteral("Tom & Jerry"), QStringLiteral("1"),
@@ -80,10 +84,10 @@ TEST_F(RecipientPickerTest, TheMenuListsTheNamesInTheOrderOfTheAddressBookList) 
 }
 
 TEST_F(RecipientPickerTest, TheMenuIsRebuiltFromTheBookAtEveryOpening) {
-    TFrmMain& w = start();
+    start();
     select(QStringLiteral("Написать новое"));
     EXPECT_EQ(openRecipientMenu(), (QStringList{kDevelopers, QStringLiteral("-"), kAddNumber}));
-    w.pmNumbers->hide();
+    control<QMenu>("pmNumbers")->hide();
 
     // The item that was "Добавить номер..." now stands for an entry, and does its job.
     putEntry(QStringLiteral("Анна"), QStringLiteral("79160000002"), 7);
@@ -91,32 +95,32 @@ TEST_F(RecipientPickerTest, TheMenuIsRebuiltFromTheBookAtEveryOpening) {
     EXPECT_EQ(openRecipientMenu(), (QStringList{kDevelopers, QStringLiteral("-"), QStringLiteral("Анна"),
                                                 QStringLiteral("Борис"), QStringLiteral("-"), kAddNumber}));
     chooseFromMenu(QStringLiteral("Анна"));
-    EXPECT_EQ(w.pcMain->currentWidget(), w.tsNewSMS);
+    EXPECT_EQ(control<QStackedWidget>("pcMain")->currentWidget(), control<QWidget>("tsNewSMS"));
     EXPECT_EQ(recipient().value(0), QStringLiteral("Анна"));
 
     Registry().deleteKey(AddressBookEntryKey(QStringLiteral("Анна")));
     EXPECT_EQ(openRecipientMenu(), (QStringList{kDevelopers, QStringLiteral("-"), QStringLiteral("Борис"),
                                                 QStringLiteral("-"), kAddNumber}));
     chooseFromMenu(kAddNumber);
-    EXPECT_EQ(w.pcMain->currentWidget(), w.tsAddressBook);
+    EXPECT_EQ(control<QStackedWidget>("pcMain")->currentWidget(), control<QWidget>("tsAddressBook"));
     EXPECT_EQ(recipient().value(0), QStringLiteral("Анна"));  // the fields keep the last choice
 }
 
 TEST_F(RecipientPickerTest, TheDevelopersEntryHidesItsNumberAndAnEntryReplacesIt) {
     putEntry(QStringLiteral("Анна"), QStringLiteral("79160000002"), 6);
-    TFrmMain& w = start();
+    start();
     select(QStringLiteral("Написать новое"));
 
     openRecipientMenu();
     chooseFromMenu(kDevelopers);
     EXPECT_EQ(recipient(), (QStringList{kDevelopers, QStringLiteral("1000"), kAsterisks, kAsterisks}));
-    EXPECT_EQ(Tag(w.stName), kDevelopersRecipient);
+    EXPECT_EQ(Tag(control<QLabel>("stName")), kDevelopersRecipient);
 
     openRecipientMenu();
     chooseFromMenu(QStringLiteral("Анна"));
     EXPECT_EQ(recipient(), (QStringList{QStringLiteral("Анна"), QStringLiteral("1"), QStringLiteral("79160000002"),
                                         QStringLiteral("Мегафон (СПб)")}));
-    EXPECT_FALSE(w.pmNumbers->isVisible());
+    EXPECT_FALSE(control<QMenu>("pmNumbers")->isVisible());
 }
 
 TEST_F(RecipientPickerTest, AnEntryWithAnUnknownCodeShowsNoOperator) {
@@ -152,12 +156,12 @@ TEST_F(RecipientPickerTest, AddingANumberOpensTheEditorWhileTheTreeKeepsItsNode)
 
     openRecipientMenu();
     chooseFromMenu(kAddNumber);
-    EXPECT_EQ(w.pcMain->currentWidget(), w.tsAddressBook);
-    ASSERT_EQ(w.TreeView->selectedItems().size(), 1);
-    EXPECT_EQ(w.TreeView->selectedItems()[0]->text(0), QStringLiteral("Написать новое"));
+    EXPECT_EQ(control<QStackedWidget>("pcMain")->currentWidget(), control<QWidget>("tsAddressBook"));
+    ASSERT_EQ(control<QTreeWidget>("TreeView")->selectedItems().size(), 1);
+    EXPECT_EQ(control<QTreeWidget>("TreeView")->selectedItems()[0]->text(0), QStringLiteral("Написать новое"));
     EXPECT_EQ(w.windowTitle(), caption);
     // The new-message layout stays: its first panel takes the count, the refill empties the second.
-    EXPECT_EQ(w.StatusBar->panelWidth(0), 130);
+    EXPECT_EQ(window->statusBar().panelWidth(0), 130);
     EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 2"), QString()}));
     EXPECT_EQ(column(0), (QStringList{QStringLiteral("Анна"), QStringLiteral("Борис")}));
     EXPECT_TRUE(editorOpen());

@@ -1,9 +1,9 @@
 #include "FakeGateway.h"
 #include "support/TempHives.h"
 
+#include "dispatch/ProductSettings.h"
 #include "platform/Cp1251.h"
 #include "platform/Registry.h"
-#include "dispatch/ProductSettings.h"
 
 #include <QDir>
 #include <QFile>

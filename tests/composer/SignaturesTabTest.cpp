@@ -1,9 +1,11 @@
 #include "composer/BuiltInSignatures.h"
+#include "composer/NewMessagePage.h"
 #include "composer/SignatureFile.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
 #include "support/MainWindowFixture.h"
 #include "support/TypeText.h"
+#include "widgets/Memo.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -125,12 +127,12 @@ protected:
     void withSignatureMenu(const std::function<void(QMenu&)>& inside) {
         bool opened = false;
         QTimer::singleShot(0, window.get(), [&] {
-            QMenu& menu = *window->pmSignature;
+            QMenu& menu = *control<QMenu>("pmSignature");
             opened = menu.isVisible();
             inside(menu);
             menu.close();
         });
-        QTest::mouseClick(window->ToolButton9, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>("ToolButton9"), Qt::LeftButton);
         idle();
         EXPECT_TRUE(opened);
     }
@@ -521,7 +523,7 @@ TEST_F(SignaturesTabTest, AFileTheListDidNotComeFromIsLeftUntouched) {
 // A phrase chosen from the toolbar's menu is appended to the message after one blank,
 // as the program sets the whole text: the counters follow and nothing is left to undo.
 TEST_F(SignaturesTabTest, AChosenPhraseIsAppendedToTheMessageAfterABlank) {
-    TFrmMain& w = startWith(
+    startWith(
         {QStringLiteral("С уважением,"), QStringLiteral("-"), QStringLiteral("Пока, &Маша"), QStringLiteral("&x")});
     select(QStringLiteral("Написать новое"));
 
@@ -532,27 +534,27 @@ TEST_F(SignaturesTabTest, AChosenPhraseIsAppendedToTheMessageAfterABlank) {
         EXPECT_EQ(QKeySequence::mnemonic(menu.actions().at(2)->text()), QKeySequence(Qt::ALT | Qt::Key(u'М')));
         clickItem(menu, 1);  // the separator cannot be chosen
     });
-    EXPECT_TRUE(w.mMsg->Text().isEmpty());
+    EXPECT_TRUE(control<TMemo>("mMsg")->Text().isEmpty());
     withSignatureMenu([&](QMenu& menu) { clickItem(menu, 0); });
-    EXPECT_EQ(w.mMsg->Text(), QStringLiteral(" С уважением,"));
+    EXPECT_EQ(control<TMemo>("mMsg")->Text(), QStringLiteral(" С уважением,"));
     EXPECT_EQ(panelTexts(),
               (QStringList{QStringLiteral("Длина сообщения - 13"), QStringLiteral("Количество СМС - 1")}));
 
-    QTest::keyClick(w.mMsg, Qt::Key_End, Qt::ControlModifier);
-    TypeText(w.mMsg, QStringLiteral("!"));
+    QTest::keyClick(control<TMemo>("mMsg"), Qt::Key_End, Qt::ControlModifier);
+    TypeText(control<TMemo>("mMsg"), QStringLiteral("!"));
     idle();
-    ASSERT_TRUE(w.aUndoMsgBox->isEnabled());
+    ASSERT_TRUE(control<QAction>("aUndoMsgBox")->isEnabled());
     withSignatureMenu([&](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_X); });  // by its access key
-    EXPECT_EQ(w.mMsg->Text(), QStringLiteral(" С уважением,! &x"));
+    EXPECT_EQ(control<TMemo>("mMsg")->Text(), QStringLiteral(" С уважением,! &x"));
     EXPECT_EQ(panelTexts().value(0), QStringLiteral("Длина сообщения - 17"));
-    EXPECT_FALSE(w.mMsg->CanUndo());
-    EXPECT_FALSE(w.aUndoMsgBox->isEnabled());
+    EXPECT_FALSE(control<TMemo>("mMsg")->CanUndo());
+    EXPECT_FALSE(control<QAction>("aUndoMsgBox")->isEnabled());
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
 
 // The menu is made from the list each time it opens, with nothing left of the last time.
 TEST_F(SignaturesTabTest, TheMenuShowsTheListAsItIsWhenItOpens) {
-    TFrmMain& w = startWith(five);
+    startWith(five).newMessagePage();  // the message toolbar, while the tab shows
     withSignatureMenu([&](QMenu& menu) { EXPECT_EQ(menuItems(menu), five); });
 
     click(control<QToolButton>("sbAddFromSignatureList"));
@@ -562,5 +564,5 @@ TEST_F(SignaturesTabTest, TheMenuShowsTheListAsItIsWhenItOpens) {
     click(control<QToolButton>("sbDelFromSignatureList"));
     withSignatureMenu([&](QMenu& menu) { EXPECT_EQ(menuItems(menu), items()); });
     EXPECT_EQ(items(), (QStringList{five[1], five[2], five[3], five[4], QStringLiteral("Шесть,")}));
-    EXPECT_TRUE(w.mMsg->Text().isEmpty());
+    EXPECT_TRUE(control<TMemo>("mMsg")->Text().isEmpty());
 }

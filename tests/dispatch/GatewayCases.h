@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dispatch/SendStamp.h"
 #include "dispatch/ProductSettings.h"
+#include "dispatch/SendStamp.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "platform/ZelvanoError.h"
 #include "dispatch/ProductSettings.h"
+#include "platform/ZelvanoError.h"
 
 #include <QDir>
 #include <QFile>

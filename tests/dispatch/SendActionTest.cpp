@@ -91,8 +91,8 @@ protected:
         select(QStringLiteral("Написать новое"));
         openRecipientMenu();
         chooseFromMenu(recipient);
-        w.mMsg->setFocus();
-        TypeText(w.mMsg, message);
+        control<TMemo>("mMsg")->setFocus();
+        TypeText(control<TMemo>("mMsg"), message);
         idle();
         return w;
     }
@@ -137,43 +137,50 @@ TEST_F(SendActionTest, TheButtonAndTheHangUpBoxStandInTheMessageGroup) {
         QWidget* parent;
         QRect geometry;
     };
-    const Place places[] = {{w.Panel19, w.GroupBox2, {244, 124, 81, 29}},
-                            {w.RxSpeedButton2, w.Panel19, {2, 2, 77, 25}},
-                            {w.cbInetDisconnect, w.GroupBox2, {8, 132, 193, 17}}};
+    const Place places[] = {
+        {control<QFrame>("Panel19"), control<QGroupBox>("GroupBox2"), {244, 124, 81, 29}},
+        {control<QToolButton>("RxSpeedButton2"), control<QFrame>("Panel19"), {2, 2, 77, 25}},
+        {control<QCheckBox>("cbInetDisconnect"), control<QGroupBox>("GroupBox2"), {8, 132, 193, 17}}};
     for (const Place& p : places) {
         SCOPED_TRACE(p.control->objectName().toStdString());
         EXPECT_EQ(p.control->parentWidget(), p.parent);
         EXPECT_EQ(p.control->geometry(), p.geometry);
     }
-    EXPECT_EQ(w.Panel19->frameShadow(), QFrame::Sunken);
-    EXPECT_TRUE(w.RxSpeedButton2->autoRaise());
-    EXPECT_EQ(w.RxSpeedButton2->defaultAction(), w.aSendSMS);
-    EXPECT_EQ(w.RxSpeedButton2->text(), QStringLiteral("Отправить"));
-    EXPECT_LE(w.RxSpeedButton2->sizeHint().width(), w.RxSpeedButton2->width());
-    EXPECT_EQ(w.cbInetDisconnect->text(), QStringLiteral("Отключиться после отправки"));
+    EXPECT_EQ(control<QFrame>("Panel19")->frameShadow(), QFrame::Sunken);
+    EXPECT_TRUE(control<QToolButton>("RxSpeedButton2")->autoRaise());
+    EXPECT_EQ(control<QToolButton>("RxSpeedButton2")->defaultAction(), control<QAction>("aSendSMS"));
+    EXPECT_EQ(control<QToolButton>("RxSpeedButton2")->text(), QStringLiteral("Отправить"));
+    EXPECT_LE(control<QToolButton>("RxSpeedButton2")->sizeHint().width(),
+              control<QToolButton>("RxSpeedButton2")->width());
+    EXPECT_EQ(control<QCheckBox>("cbInetDisconnect")->text(), QStringLiteral("Отключиться после отправки"));
     // The caption is whole beside the box, in the window's font.
     QStyleOptionButton option;
-    option.initFrom(w.cbInetDisconnect);
-    const QRect caption = w.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, w.cbInetDisconnect);
-    EXPECT_LE(w.cbInetDisconnect->fontMetrics().horizontalAdvance(w.cbInetDisconnect->text()), caption.width());
-    EXPECT_FALSE(w.cbInetDisconnect->isChecked());
+    option.initFrom(control<QCheckBox>("cbInetDisconnect"));
+    const QRect caption =
+        w.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, control<QCheckBox>("cbInetDisconnect"));
+    EXPECT_LE(control<QCheckBox>("cbInetDisconnect")
+                  ->fontMetrics()
+                  .horizontalAdvance(control<QCheckBox>("cbInetDisconnect")->text()),
+              caption.width());
+    EXPECT_FALSE(control<QCheckBox>("cbInetDisconnect")->isChecked());
 
-    EXPECT_EQ(w.aSendSMS->text(), QStringLiteral("Отправить"));
-    EXPECT_EQ(w.aSendSMS->statusTip(), QStringLiteral("Отправка сообщения"));
-    EXPECT_EQ(w.aSendSMS->shortcuts(),
+    EXPECT_EQ(control<QAction>("aSendSMS")->text(), QStringLiteral("Отправить"));
+    EXPECT_EQ(control<QAction>("aSendSMS")->statusTip(), QStringLiteral("Отправка сообщения"));
+    EXPECT_EQ(control<QAction>("aSendSMS")->shortcuts(),
               (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}));
-    EXPECT_FALSE(w.aSendSMS->isEnabled());
+    EXPECT_FALSE(control<QAction>("aSendSMS")->isEnabled());
 
     // The hang-up box is not an option: checking it stores nothing, and the next start
     // has it unchecked again.
     Registry settings;
     ASSERT_TRUE(settings.openKeyReadOnly(kSettingsKey));
     const QStringList stored = settings.getValueNames();
-    QTest::mouseClick(w.cbInetDisconnect, Qt::LeftButton, {}, QPoint(6, w.cbInetDisconnect->height() / 2));
-    ASSERT_TRUE(w.cbInetDisconnect->isChecked());
+    QTest::mouseClick(control<QCheckBox>("cbInetDisconnect"), Qt::LeftButton, {},
+                      QPoint(6, control<QCheckBox>("cbInetDisconnect")->height() / 2));
+    ASSERT_TRUE(control<QCheckBox>("cbInetDisconnect")->isChecked());
     EXPECT_EQ(settings.getValueNames(), stored);
     window.reset();
-    EXPECT_FALSE(start().cbInetDisconnect->isChecked());
+    EXPECT_FALSE(ControlOf<QCheckBox>(start().newMessagePage(), "cbInetDisconnect")->isChecked());
 }
 
 // Enabled exactly when a recipient is chosen and the message holds more than blanks
@@ -193,19 +200,19 @@ TEST_F(SendActionTest, TheActionWantsARecipientAndAMessageBeyondBlanks) {
         {true, QStringLiteral("\r\n a \r\n"), true},
         {true, QStringLiteral("\u00a0"), true},  // the no-break space is code 160
     };
-    TFrmMain& w = start();
+    start();
     select(QStringLiteral("Написать новое"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        if (c.recipient && w.stName->text().isEmpty()) {
+        if (c.recipient && control<QLabel>("stName")->text().isEmpty()) {
             openRecipientMenu();
             chooseFromMenu(kMama);
         }
-        w.mMsg->SetText(c.message);
-        w.mMsg->setFocus();
+        control<TMemo>("mMsg")->SetText(c.message);
+        control<TMemo>("mMsg")->setFocus();
         idle();
-        EXPECT_EQ(w.aSendSMS->isEnabled(), c.enabled);
-        EXPECT_EQ(w.RxSpeedButton2->isEnabled(), c.enabled);
+        EXPECT_EQ(control<QAction>("aSendSMS")->isEnabled(), c.enabled);
+        EXPECT_EQ(control<QToolButton>("RxSpeedButton2")->isEnabled(), c.enabled);
         if (!c.enabled) pressSend();
     }
     EXPECT_EQ(gateway.connectionCount(), 0);
@@ -217,8 +224,8 @@ TEST_F(SendActionTest, TheActionWantsARecipientAndAMessageBeyondBlanks) {
 TEST_F(SendActionTest, ASendPostsTheTrimmedMessageToTheGatewayHostAndSaysSo) {
     installProductFile("[Product]\r\nMtsSpbHost=sms.spb.example\r\n");
     putEntry(kMama, QStringLiteral("70001234567"), 1);
-    TFrmMain& w = compose(kMama, QStringLiteral("  Привет "));
-    ASSERT_EQ(QApplication::focusWidget(), w.mMsg);
+    compose(kMama, QStringLiteral("  Привет "));
+    ASSERT_EQ(QApplication::focusWidget(), control<TMemo>("mMsg"));
     pressSend();
 
     const QByteArray request = gateway.requests().value(0).bytes;
@@ -237,9 +244,9 @@ TEST_F(SendActionTest, ASendPostsTheTrimmedMessageToTheGatewayHostAndSaysSo) {
     EXPECT_EQ(shown.buttons, MsgDlgButtons(MsgDlgBtn::OK));
     EXPECT_EQ(shown.helpContext, 0);
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
-    EXPECT_TRUE(w.aSendSMS->isEnabled());
+    EXPECT_TRUE(control<QAction>("aSendSMS")->isEnabled());
     EXPECT_EQ(platform.dialUp.hangUps, 0);  // not asked for
-    EXPECT_EQ(w.mMsg->Text(), QStringLiteral("  Привет "));
+    EXPECT_EQ(control<TMemo>("mMsg")->Text(), QStringLiteral("  Привет "));
 }
 
 // Every byte of the post, twice: the second send's header list starts empty again.
@@ -289,9 +296,9 @@ TEST_F(SendActionTest, MegafonMoscowsPostGoesOutByteForByte) {
 // carries the whole URL. The developers' entry sends to their number, never to stNum.
 TEST_F(SendActionTest, TheDevelopersEntryThroughTheStoredProxy) {
     storeProxy();
-    TFrmMain& w = compose(kDevelopers, QStringLiteral("Спасибо!"));
-    ASSERT_EQ(Tag(w.stName), kDevelopersRecipient);
-    w.stNum->setText(QStringLiteral("70009999999"));  // whatever it shows
+    compose(kDevelopers, QStringLiteral("Спасибо!"));
+    ASSERT_EQ(Tag(control<QLabel>("stName")), kDevelopersRecipient);
+    control<QLabel>("stNum")->setText(QStringLiteral("70009999999"));  // whatever it shows
     pressSend();
 
     const ProductSettings product = ProductSettings::Defaults();
@@ -313,8 +320,8 @@ TEST_F(SendActionTest, TheDevelopersEntryThroughTheStoredProxy) {
 TEST_F(SendActionTest, AFailedPostEndsInTheWarningAfterTheHangUp) {
     storeOptions(true, true);
     putEntry(kMama, QStringLiteral("70001234567"), 1);
-    TFrmMain& w = compose(kMama, QStringLiteral("Привет"));
-    w.cbInetDisconnect->setChecked(true);
+    compose(kMama, QStringLiteral("Привет"));
+    control<QCheckBox>("cbInetDisconnect")->setChecked(true);
     QList<qsizetype> dialogsAtHangUp;
     platform.dialUp.onHangUp = [&] { dialogsAtHangUp.append(platform.dialogs.shown.size()); };
 
@@ -340,8 +347,8 @@ TEST_F(SendActionTest, AFailedPostEndsInTheWarningAfterTheHangUp) {
         EXPECT_EQ(platform.dialogs.shown[0].kind, MsgDlgType::Warning);
         EXPECT_EQ(platform.dialogs.shown[0].buttons, MsgDlgButtons(MsgDlgBtn::OK));
         EXPECT_EQ(dialogsAtHangUp, QList<qsizetype>{0});
-        EXPECT_TRUE(w.aSendSMS->isEnabled());
-        EXPECT_EQ(w.mMsg->Text(), QStringLiteral("Привет"));
+        EXPECT_TRUE(control<QAction>("aSendSMS")->isEnabled());
+        EXPECT_EQ(control<TMemo>("mMsg")->Text(), QStringLiteral("Привет"));
     }
     EXPECT_EQ(gateway.requests(3).size(), 3);
     EXPECT_FALSE(QFile::exists(logPath()));
@@ -359,8 +366,8 @@ TEST_F(SendActionTest, ASuccessIsLoggedAndClearedAsTheOptionsSay) {
         platform.dialogs.shown.clear();
         platform.dialUp.hangUps = 0;
         storeOptions(on, on);
-        TFrmMain& w = compose(kMama, QStringLiteral(" 50% скидка "));
-        w.cbInetDisconnect->setChecked(on);
+        compose(kMama, QStringLiteral(" 50% скидка "));
+        control<QCheckBox>("cbInetDisconnect")->setChecked(on);
         QList<qsizetype> dialogsAtHangUp;
         platform.dialUp.onHangUp = [&] { dialogsAtHangUp.append(platform.dialogs.shown.size()); };
         pressSend();
@@ -373,15 +380,15 @@ TEST_F(SendActionTest, ASuccessIsLoggedAndClearedAsTheOptionsSay) {
             EXPECT_TRUE(log.endsWith(Cp1251::fromUnicode(QStringLiteral("%Мама (70001234567)% 50% скидка \r\n"))))
                 << log.constData();
             EXPECT_EQ(log.count("\r\n"), 1);
-            EXPECT_TRUE(w.mMsg->Text().isEmpty());
+            EXPECT_TRUE(control<TMemo>("mMsg")->Text().isEmpty());
             EXPECT_EQ(panelTexts(),
                       (QStringList{QStringLiteral("Длина сообщения - 0"), QStringLiteral("Количество СМС - 0")}));
-            EXPECT_FALSE(w.aSendSMS->isEnabled());  // nothing left to send
-            EXPECT_FALSE(w.mMsg->CanUndo());
+            EXPECT_FALSE(control<QAction>("aSendSMS")->isEnabled());  // nothing left to send
+            EXPECT_FALSE(control<TMemo>("mMsg")->CanUndo());
         } else {
             EXPECT_FALSE(QFile::exists(logPath()));
-            EXPECT_EQ(w.mMsg->Text(), QStringLiteral(" 50% скидка "));
-            EXPECT_TRUE(w.aSendSMS->isEnabled());
+            EXPECT_EQ(control<TMemo>("mMsg")->Text(), QStringLiteral(" 50% скидка "));
+            EXPECT_TRUE(control<QAction>("aSendSMS")->isEnabled());
         }
     }
 }
@@ -425,8 +432,8 @@ TEST_F(SendActionTest, MegafonNorthWestsFollowUpFetchFailsWithoutHarm) {
 // does not come back.
 TEST_F(SendActionTest, ARecipientDeletedSincePickingIsAnErrorAndNothingIsSent) {
     putEntry(kMama, QStringLiteral("70001234567"), 1);
-    TFrmMain& w = compose(kMama, QStringLiteral("Привет"));
-    w.cbInetDisconnect->setChecked(true);
+    compose(kMama, QStringLiteral("Привет"));
+    control<QCheckBox>("cbInetDisconnect")->setChecked(true);
     DeleteAddressBookEntry(kMama);
     pressSend();
 
@@ -435,25 +442,25 @@ TEST_F(SendActionTest, ARecipientDeletedSincePickingIsAnErrorAndNothingIsSent) {
     EXPECT_EQ(platform.dialUp.hangUps, 0);
     EXPECT_EQ(gateway.connectionCount(), 0);
     EXPECT_TRUE(storedEntries().isEmpty());
-    EXPECT_TRUE(w.aSendSMS->isEnabled());  // by its rule, at the next update
+    EXPECT_TRUE(control<QAction>("aSendSMS")->isEnabled());  // by its rule, at the next update
 }
 
 // A recipient no gateway serves is a failed send at once: nothing is posted.
 TEST_F(SendActionTest, ARecipientNoGatewayServesFailsWithoutAPost) {
     putEntry(kMama, QStringLiteral("70001234567"), 15);
-    TFrmMain& w = compose(kMama, QStringLiteral("Привет"));
-    w.cbInetDisconnect->setChecked(true);
+    compose(kMama, QStringLiteral("Привет"));
+    control<QCheckBox>("cbInetDisconnect")->setChecked(true);
     QList<qsizetype> dialogsAtHangUp;
     platform.dialUp.onHangUp = [&] { dialogsAtHangUp.append(platform.dialogs.shown.size()); };
-    pressSend();          // code 15
-    SetTag(w.stName, 7);  // a kind that is neither an entry nor the developers
+    pressSend();                           // code 15
+    SetTag(control<QLabel>("stName"), 7);  // a kind that is neither an entry nor the developers
     pressSend();
 
     EXPECT_EQ(dialogTexts(), (QStringList{kFailure, kFailure}));
     EXPECT_EQ(dialogsAtHangUp, (QList<qsizetype>{0, 1}));
     EXPECT_EQ(gateway.connectionCount(), 0);
     EXPECT_TRUE(platform.network.asked().isEmpty());
-    EXPECT_TRUE(w.aSendSMS->isEnabled());
+    EXPECT_TRUE(control<QAction>("aSendSMS")->isEnabled());
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
 
@@ -464,8 +471,8 @@ TEST_F(SendActionTest, ALogThatCannotBeWrittenLeavesTheSuccessAndTheMessage) {
     storeOptions(true, true);
     ASSERT_TRUE(QDir().mkpath(logPath()));  // a folder where the log file should be
     putEntry(kMama, QStringLiteral("70001234567"), 1);
-    TFrmMain& w = compose(kMama, QStringLiteral("Привет"));
-    w.cbInetDisconnect->setChecked(true);
+    compose(kMama, QStringLiteral("Привет"));
+    control<QCheckBox>("cbInetDisconnect")->setChecked(true);
     pressSend();
 
     EXPECT_EQ(gateway.requests().size(), 1);
@@ -473,8 +480,8 @@ TEST_F(SendActionTest, ALogThatCannotBeWrittenLeavesTheSuccessAndTheMessage) {
     EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("Cannot open file ") +
                                                    QDir::toNativeSeparators(logPath()) + QLatin1Char('.')});
     EXPECT_EQ(platform.dialUp.hangUps, 1);
-    EXPECT_EQ(w.mMsg->Text(), QStringLiteral("Привет"));
-    EXPECT_TRUE(w.aSendSMS->isEnabled());
+    EXPECT_EQ(control<TMemo>("mMsg")->Text(), QStringLiteral("Привет"));
+    EXPECT_TRUE(control<QAction>("aSendSMS")->isEnabled());
 }
 
 // A product file that was refused at start refuses every send: no host of it, and no
@@ -500,7 +507,7 @@ TEST_F(SendActionTest, ARefusedProductFileRefusesTheSend) {
 TEST_F(SendActionTest, CtrlEnterSendsFromEveryPage) {
     storeOptions(false, true);
     putEntry(kMama, QStringLiteral("70001234567"), 1);
-    TFrmMain& w = compose(kMama, QString());
+    compose(kMama, QString());
     struct Case {
         const char* node;
         bool keypad;
@@ -513,14 +520,14 @@ TEST_F(SendActionTest, CtrlEnterSendsFromEveryPage) {
     int sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
-        w.mMsg->SetText(QStringLiteral("Привет"));
+        control<TMemo>("mMsg")->SetText(QStringLiteral("Привет"));
         select(QString::fromUtf8(c.node));
-        ASSERT_EQ(QApplication::focusWidget(), w.TreeView);
+        ASSERT_EQ(QApplication::focusWidget(), control<QTreeWidget>("TreeView"));
         const QStringList panels = panelTexts();
         pressSend(c.keypad);
         EXPECT_EQ(gateway.requests(++sent).size(), sent);
-        EXPECT_TRUE(w.mMsg->Text().isEmpty());
-        if (w.pcMain->currentWidget() == w.tsNewSMS)
+        EXPECT_TRUE(control<TMemo>("mMsg")->Text().isEmpty());
+        if (control<QStackedWidget>("pcMain")->currentWidget() == control<QWidget>("tsNewSMS"))
             EXPECT_EQ(panelTexts(),
                       (QStringList{QStringLiteral("Длина сообщения - 0"), QStringLiteral("Количество СМС - 0")}));
         else
@@ -537,7 +544,7 @@ TEST_F(SendActionTest, TheWindowPaintsButTakesNoInputWhileTheGatewayIsSlow) {
     TFrmMain& w = compose(kMama, QStringLiteral("Привет"));
     gateway.script({{FakeGateway::ok().bytes, true, 25}});  // about 1 s
 
-    PaintCounter painted(w.StatusBar);
+    PaintCounter painted(&window->statusBar());
     int ticks = 0;
     bool busyCursor = false;
     bool enabledMeanwhile = false;
@@ -546,15 +553,15 @@ TEST_F(SendActionTest, TheWindowPaintsButTakesNoInputWhileTheGatewayIsSlow) {
     QObject::connect(&meanwhile, &QTimer::timeout, [&] {
         if (platform.dialogs.shown.size() > 0 || gateway.requests(0).isEmpty()) return;  // not on the wire
         ++ticks;
-        w.StatusBar->update();
+        window->statusBar().update();
         const QCursor* cursor = QGuiApplication::overrideCursor();
         busyCursor = busyCursor || (cursor && cursor->shape() == Qt::WaitCursor);
-        enabledMeanwhile = enabledMeanwhile || w.aSendSMS->isEnabled();
+        enabledMeanwhile = enabledMeanwhile || control<QAction>("aSendSMS")->isEnabled();
         if (ticks != 3) return;
-        QTest::keyClick(w.mMsg, Qt::Key_Return, Qt::ControlModifier);
-        QTest::keyClick(w.mMsg, Qt::Key_A);
-        QTest::mouseClick(w.RxSpeedButton2, Qt::LeftButton);
-        w.aSendSMS->trigger();
+        QTest::keyClick(control<TMemo>("mMsg"), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(control<TMemo>("mMsg"), Qt::Key_A);
+        QTest::mouseClick(control<QToolButton>("RxSpeedButton2"), Qt::LeftButton);
+        control<QAction>("aSendSMS")->trigger();
         w.close();
     });
     meanwhile.start();
@@ -569,5 +576,5 @@ TEST_F(SendActionTest, TheWindowPaintsButTakesNoInputWhileTheGatewayIsSlow) {
     EXPECT_EQ(gateway.connectionCount(), 1);
     EXPECT_EQ(dialogTexts(), QStringList{kSuccess});
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.mMsg->Text(), QStringLiteral("Привет"));
+    EXPECT_EQ(control<TMemo>("mMsg")->Text(), QStringLiteral("Привет"));
 }

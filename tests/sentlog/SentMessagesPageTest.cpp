@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -83,9 +84,9 @@ protected:
 
 TEST_F(SentMessagesPageTest, ThePageListsTheLogInFileOrder) {
     writeLog(kLog);
-    TFrmMain& w = open();
+    open();
     EXPECT_TRUE(platform.dialogs.shown.isEmpty());
-    EXPECT_EQ(w.pcMain->currentWidget(), w.tsSentMsgs);
+    EXPECT_EQ(control<QStackedWidget>("pcMain")->currentWidget(), control<QWidget>("tsSentMsgs"));
 
     const QAbstractItemModel& rows = *list()->model();
     ASSERT_EQ(rows.rowCount(), 3);
@@ -114,7 +115,7 @@ TEST_F(SentMessagesPageTest, TheListAndTheDetailsAreLaidOutAsTheSystemListView) 
     TFrmMain& w = open();
     const TReportListView& view = *list();
     EXPECT_EQ(view.height(), 150);
-    EXPECT_EQ(view.mapTo(w.tsSentMsgs, QPoint()), QPoint(1, 1));  // inside the panel's bevel
+    EXPECT_EQ(view.mapTo(control<QWidget>("tsSentMsgs"), QPoint()), QPoint(1, 1));  // inside the panel's bevel
     const QString headers[] = {QStringLiteral("Дата"), QStringLiteral("Телефон"), QStringLiteral("Сообщение")};
     const int widths[] = {70, 100, 141};
     for (int column = 0; column < 3; ++column) {

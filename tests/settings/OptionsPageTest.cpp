@@ -44,7 +44,7 @@ QList<RegValue> browserButtonValues() {
 using Proxy = std::pair<QString, int>;
 const Proxy kNoProxy{QString(), 0};
 
-Proxy proxyInForce(const TFrmMain& w) { return {w.IdHTTP1.Request.ProxyServer, w.IdHTTP1.Request.ProxyPort}; }
+Proxy proxyInForce(const TFrmMain& w) { return {w.httpClient().Request.ProxyServer, w.httpClient().Request.ProxyPort}; }
 
 }  // namespace
 

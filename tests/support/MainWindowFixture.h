@@ -7,11 +7,13 @@
 #include "platform/SettingsKey.h"
 #include "support/FakePlatform.h"
 #include "support/TempHives.h"
+#include "widgets/StatusBar.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QStackedWidget>
 #include <QTest>
-#include <QTreeWidgetItem>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +59,7 @@ protected:
 
     // The tree's node with this text, searched depth first; null if none.
     QTreeWidgetItem* node(const QString& text) const {
-        const auto found = window->TreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = control<QTreeWidget>("TreeView")->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
     }
 
@@ -65,16 +67,16 @@ protected:
     void select(const QString& text) {
         QTreeWidgetItem* item = node(text);
         ASSERT_NE(item, nullptr) << text.toStdString();
-        window->TreeView->scrollToItem(item);
-        const QRect r = window->TreeView->visualItemRect(item);
-        QTest::mouseClick(window->TreeView->viewport(), Qt::LeftButton, {}, r.center());
+        control<QTreeWidget>("TreeView")->scrollToItem(item);
+        const QRect r = control<QTreeWidget>("TreeView")->visualItemRect(item);
+        QTest::mouseClick(control<QTreeWidget>("TreeView")->viewport(), Qt::LeftButton, {}, r.center());
         idle();
     }
 
     // The texts of the status bar's panels.
     QStringList panelTexts() const {
         QStringList texts;
-        for (int i = 0; i < window->StatusBar->panelCount(); ++i) texts.append(window->StatusBar->panelText(i));
+        for (int i = 0; i < window->statusBar().panelCount(); ++i) texts.append(window->statusBar().panelText(i));
         return texts;
     }
 

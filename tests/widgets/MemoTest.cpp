@@ -1,6 +1,6 @@
 #include "platform/Cp1251.h"
-#include "widgets/Memo.h"
 #include "support/TypeText.h"
+#include "widgets/Memo.h"
 
 #include <QApplication>
 #include <QClipboard>

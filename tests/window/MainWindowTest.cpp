@@ -1,6 +1,9 @@
+#include "composer/NewMessagePage.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "support/MainWindowFixture.h"
+#include "widgets/ImageList.h"
+#include "widgets/Memo.h"
 #include "window/TTNIndex.h"
 
 #include <QFontDatabase>
@@ -35,8 +38,9 @@ TEST_F(MainWindowTest, FirstStartCreatesTheKeysAndShowsTheFiveNodes) {
     ASSERT_TRUE(reg.openKeyReadOnly(kGroups));
     EXPECT_TRUE(reg.getValueNames().isEmpty());
 
-    ASSERT_EQ(w.TreeView->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = w.TreeView->topLevelItem(0);
+    ASSERT_EQ(control<QTreeWidget>("TreeView")->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = control<QTreeWidget>("TreeView")->topLevelItem(0);
+    const TImageList pictures;
     struct Expected {
         QString text;
         int kind;
@@ -48,7 +52,7 @@ TEST_F(MainWindowTest, FirstStartCreatesTheKeysAndShowsTheFiveNodes) {
                                  {QStringLiteral("Настройки"), 5, 6}};
     EXPECT_EQ(root->text(0), QStringLiteral("Zelvano"));
     EXPECT_EQ(recordOf(root).Kind, 0);
-    EXPECT_EQ(imageOf(root->icon(0)), imageOf(w.ImageList.icon(0)));
+    EXPECT_EQ(imageOf(root->icon(0)), imageOf(pictures.icon(0)));
     ASSERT_EQ(root->childCount(), 4);
     for (int i = 0; i < 4; ++i) {
         const QTreeWidgetItem* child = root->child(i);
@@ -56,19 +60,19 @@ TEST_F(MainWindowTest, FirstStartCreatesTheKeysAndShowsTheFiveNodes) {
         EXPECT_EQ(child->text(0), children[i].text);
         EXPECT_EQ(recordOf(child).Caption, children[i].text);
         EXPECT_EQ(recordOf(child).Kind, children[i].kind);
-        EXPECT_EQ(imageOf(child->icon(0)), imageOf(w.ImageList.icon(children[i].image)));
+        EXPECT_EQ(imageOf(child->icon(0)), imageOf(pictures.icon(children[i].image)));
         // The selected state shows the list's first picture.
-        EXPECT_EQ(imageOf(child->icon(0), QIcon::Selected), imageOf(w.ImageList.icon(0)));
+        EXPECT_EQ(imageOf(child->icon(0), QIcon::Selected), imageOf(pictures.icon(0)));
         EXPECT_EQ(child->childCount(), 0);
     }
     EXPECT_TRUE(root->isExpanded());
     EXPECT_TRUE(root->child(1)->isExpanded());
 
-    EXPECT_TRUE(w.TreeView->selectedItems().isEmpty());
-    EXPECT_EQ(w.pcMain->currentWidget(), w.tsAbout);
+    EXPECT_TRUE(control<QTreeWidget>("TreeView")->selectedItems().isEmpty());
+    EXPECT_EQ(control<QStackedWidget>("pcMain")->currentWidget(), control<QWidget>("tsAbout"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral(".:Zelvano:."));
-    EXPECT_EQ(w.StatusBar->panelCount(), 0);
-    EXPECT_TRUE(w.InstallDir.isEmpty());
+    EXPECT_EQ(window->statusBar().panelCount(), 0);
+    EXPECT_TRUE(w.installDir().isEmpty());
     // Without an install directory the signature file is looked for at the root.
     EXPECT_EQ(platform.dialogs.errors,
               QStringList{QStringLiteral("Cannot open file ") + NativePath(QStringLiteral("\\Data\\Signatures.txt")) +
@@ -85,10 +89,12 @@ TEST_F(MainWindowTest, TheFrameHasItsSizeFontAndPagesInOrder) {
         QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
     EXPECT_EQ(w.font().family(), family);
     EXPECT_EQ(w.font().pixelSize(), 11);
-    EXPECT_EQ(w.StatusBar->geometry(), QRect(0, 263, 514, 19));
-    const QWidget* pages[] = {w.tsNewSMS, w.tsOptions, w.tsAddressBook, w.tsAbout, w.tsSentMsgs};
-    ASSERT_EQ(w.pcMain->count(), 5);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.pcMain->widget(i), pages[i]) << i;
+    EXPECT_EQ(window->statusBar().geometry(), QRect(0, 263, 514, 19));
+    const QWidget* pages[] = {control<QWidget>("tsNewSMS"), control<QWidget>("tsOptions"),
+                              control<QWidget>("tsAddressBook"), control<QWidget>("tsAbout"),
+                              control<QWidget>("tsSentMsgs")};
+    ASSERT_EQ(control<QStackedWidget>("pcMain")->count(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(control<QStackedWidget>("pcMain")->widget(i), pages[i]) << i;
     EXPECT_EQ(FrmMain, &w);
 }
 
@@ -96,7 +102,7 @@ TEST_F(MainWindowTest, ReadsTheInstallDirectory) {
     Registry reg;
     ASSERT_TRUE(reg.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
     reg.writeString(QStringLiteral("InstallDir"), hives.installDir());
-    EXPECT_EQ(start().InstallDir, hives.installDir());
+    EXPECT_EQ(start().installDir(), hives.installDir());
 }
 
 TEST_F(MainWindowTest, RoutesEveryNodeToItsPageCaptionAndStatusBar) {
@@ -125,31 +131,38 @@ TEST_F(MainWindowTest, RoutesEveryNodeToItsPageCaptionAndStatusBar) {
     };
     // In this order every layout follows another one: nothing is left over.
     const Case cases[] = {
-        {QStringLiteral("Написать новое"), w.tsNewSMS, QStringLiteral(".:Zelvano:. - Написать новое"), message},
-        {QStringLiteral("Настройки"), w.tsOptions, QStringLiteral(".:Zelvano:. - Настройки"), blank},
-        {QStringLiteral("Записная книжка"), w.tsAddressBook, QStringLiteral(".:Zelvano:. - Записная книжка"), book},
-        {QStringLiteral("Отправленные"), w.tsSentMsgs, QStringLiteral(".:Zelvano:. - Отправленные"), blank},
-        {QStringLiteral("Друзья"), w.tsAddressBook, QStringLiteral(".:Zelvano:. - Записная книжка - Друзья"), book},
-        {QStringLiteral("Zelvano"), w.tsAbout, QStringLiteral(".:Zelvano:."), blank},
-        {QStringLiteral("Как новое"), w.tsNewSMS, QStringLiteral(".:Zelvano:. - Как новое"), message},
-        {QStringLiteral("Как отправленные"), w.tsSentMsgs, QStringLiteral(".:Zelvano:. - Как отправленные"), blank},
-        {QStringLiteral("Как книжка"), w.tsAddressBook, QStringLiteral(".:Zelvano:. - Как книжка"), book},
-        {QStringLiteral("Как настройки"), w.tsOptions, QStringLiteral(".:Zelvano:. - Как настройки"), blank},
-        {QStringLiteral("Как корень"), w.tsAbout, QStringLiteral(".:Zelvano:."), blank},
+        {QStringLiteral("Написать новое"), control<QWidget>("tsNewSMS"), QStringLiteral(".:Zelvano:. - Написать новое"),
+         message},
+        {QStringLiteral("Настройки"), control<QWidget>("tsOptions"), QStringLiteral(".:Zelvano:. - Настройки"), blank},
+        {QStringLiteral("Записная книжка"), control<QWidget>("tsAddressBook"),
+         QStringLiteral(".:Zelvano:. - Записная книжка"), book},
+        {QStringLiteral("Отправленные"), control<QWidget>("tsSentMsgs"), QStringLiteral(".:Zelvano:. - Отправленные"),
+         blank},
+        {QStringLiteral("Друзья"), control<QWidget>("tsAddressBook"),
+         QStringLiteral(".:Zelvano:. - Записная книжка - Друзья"), book},
+        {QStringLiteral("Zelvano"), control<QWidget>("tsAbout"), QStringLiteral(".:Zelvano:."), blank},
+        {QStringLiteral("Как новое"), control<QWidget>("tsNewSMS"), QStringLiteral(".:Zelvano:. - Как новое"), message},
+        {QStringLiteral("Как отправленные"), control<QWidget>("tsSentMsgs"),
+         QStringLiteral(".:Zelvano:. - Как отправленные"), blank},
+        {QStringLiteral("Как книжка"), control<QWidget>("tsAddressBook"), QStringLiteral(".:Zelvano:. - Как книжка"),
+         book},
+        {QStringLiteral("Как настройки"), control<QWidget>("tsOptions"), QStringLiteral(".:Zelvano:. - Как настройки"),
+         blank},
+        {QStringLiteral("Как корень"), control<QWidget>("tsAbout"), QStringLiteral(".:Zelvano:."), blank},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node.toStdString());
         select(c.node);
-        EXPECT_EQ(w.pcMain->currentWidget(), c.page);
+        EXPECT_EQ(control<QStackedWidget>("pcMain")->currentWidget(), c.page);
         EXPECT_EQ(w.windowTitle(), c.caption);
-        ASSERT_EQ(w.StatusBar->panelCount(), c.panels.size());
+        ASSERT_EQ(window->statusBar().panelCount(), c.panels.size());
         for (int i = 0; i < c.panels.size(); ++i) {
-            EXPECT_EQ(w.StatusBar->panelWidth(i), c.panels[i].width) << i;
-            EXPECT_EQ(w.StatusBar->panelText(i), c.panels[i].text) << i;
+            EXPECT_EQ(window->statusBar().panelWidth(i), c.panels[i].width) << i;
+            EXPECT_EQ(window->statusBar().panelText(i), c.panels[i].text) << i;
         }
-        const QRect last = w.StatusBar->panelRect(w.StatusBar->panelCount() - 1);
-        EXPECT_EQ(last.right(), w.StatusBar->width() - 1);  // the last panel reaches the right edge
-        EXPECT_EQ(w.StatusBar->panelRect(0).left(), 0);
+        const QRect last = window->statusBar().panelRect(window->statusBar().panelCount() - 1);
+        EXPECT_EQ(last.right(), window->statusBar().width() - 1);  // the last panel reaches the right edge
+        EXPECT_EQ(window->statusBar().panelRect(0).left(), 0);
     }
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
@@ -171,7 +184,7 @@ TEST_F(MainWindowTest, TheNewMessageLayoutCountsTheMessageBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length.toStdString());
         select(QStringLiteral("Zelvano"));
-        w.mMsg->setPlainText(c.text);
+        ControlOf<TMemo>(w.newMessagePage(), "mMsg")->setPlainText(c.text);
         select(QStringLiteral("Написать новое"));
         EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Длина сообщения - ") + c.length,
                                              QStringLiteral("Количество SMS - ") + c.count}));
@@ -185,7 +198,7 @@ TEST_F(MainWindowTest, TheAddressBookLayoutIsInPlaceWhenItsPageShows) {
     writeGroups({{QStringLiteral("12"), QStringLiteral("Друзья")}});
     TFrmMain& w = start();
     QList<int> panelsWhenShown;
-    w.onPageShow(w.tsAddressBook, [&] { panelsWhenShown.append(w.StatusBar->panelCount()); });
+    w.onPageShow(control<QWidget>("tsAddressBook"), [&] { panelsWhenShown.append(window->statusBar().panelCount()); });
 
     select(QStringLiteral("Друзья"));
     select(QStringLiteral("Записная книжка"));
@@ -205,7 +218,7 @@ TEST_F(MainWindowTest, ABadGroupValueIsReportedAndSkipped) {
         reg.writeInteger(QStringLiteral("9"), 1);
         reg.writeString(QStringLiteral(" $1F"), QStringLiteral("Работа"));
     }
-    TFrmMain& w = start();
+    start();
 
     EXPECT_EQ(platform.dialogs.errors, (QStringList{QStringLiteral("'abc' is not a valid integer value."),
                                                     QStringLiteral("Invalid data type for '9'")}));
@@ -216,7 +229,7 @@ TEST_F(MainWindowTest, ABadGroupValueIsReportedAndSkipped) {
     EXPECT_EQ(recordOf(book->child(1)).Kind, 0x1F);
     EXPECT_NE(node(QStringLiteral("Отправленные")), nullptr);
     EXPECT_NE(node(QStringLiteral("Настройки")), nullptr);
-    EXPECT_TRUE(w.TreeView->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(control<QTreeWidget>("TreeView")->topLevelItem(0)->isExpanded());
     EXPECT_TRUE(book->isExpanded());
 }
 
@@ -239,11 +252,11 @@ TEST_F(MainWindowTest, F1AndF10WorkWhereverTheFocusIs) {
         std::function<QWidget*(TFrmMain&)> focus;
     };
     const Case cases[] = {
-        {"tree", QStringLiteral("Zelvano"), [](TFrmMain& w) -> QWidget* { return w.TreeView; }},
-        {"message box", QStringLiteral("Написать новое"), [](TFrmMain& w) -> QWidget* { return w.mMsg; }},
+        {"tree", QStringLiteral("Zelvano"), [](TFrmMain& w) { return ControlOf(w, "TreeView"); }},
+        {"message box", QStringLiteral("Написать новое"), [](TFrmMain& w) { return ControlOf(w, "mMsg"); }},
         {"line edit", QStringLiteral("Настройки"),
          [](TFrmMain& w) -> QWidget* {
-             auto* edit = new QLineEdit(w.tsOptions);
+             auto* edit = new QLineEdit(ControlOf(w, "tsOptions"));
              edit->show();
              return edit;
          }},

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "addressbook/RecipientKind.h"
+#include "window/PageContext.h"
+
+#include <QGroupBox>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace Ui {
+class RecipientPicker;
+}
+
+// The recipient picker of the new-message page: the group "Кому: " with the menu of
+// address book names and the three fields it fills. It reads the address book each
+// time the menu opens, and its fields keep the last choice whatever happens to the
+// book meanwhile.
+class RecipientPicker : public QGroupBox {
+    Q_OBJECT
+
+public:
+    RecipientPicker(const PageContext& context, QWidget* parent);
+    ~RecipientPicker() override;
+
+    Recipient recipient() const;
+
+signals:
+    // The item "Добавить номер..." was chosen: the window opens the address book's editor.
+    void addNumberChosen();
+
+private:
+    void RxSpeedButton1Click();
+    void pmNumbersPopup();
+    // Runs the handler of the chosen item: SendAuthorClick, pmNumbersClick or AddNewNumberClick.
+    void pmNumbersItemClick(const QAction* item);
+    void pmNumbersClick(const QAction* Sender);
+    void SendAuthorClick();
+    void AddNewNumberClick();
+
+    std::unique_ptr<Ui::RecipientPicker> ui_;
+    QMenu* pmNumbers;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "addressbook/RecipientKind.h"
+#include "window/PageContext.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QStringListModel;
+class RecipientPicker;
+
+namespace Ui {
+class NewMessagePage;
+}
+
+// The new-message page: the recipient picker, the message box mMsg with its toolbar,
+// the signature menu and its counters in the status bar, the send button and the
+// hang-up box. The send action is the window's; the page shows it on its button and
+// tells it the recipient, the message and whether to hang up.
+class NewMessagePage : public QWidget {
+    Q_OBJECT
+
+public:
+    // signatures: the phrases the signature menu offers. sendAction: the window's send
+    // action, which the page's button shows.
+    NewMessagePage(const PageContext& context, const QStringListModel& signatures, QAction* sendAction,
+                   QWidget* parent);
+    ~NewMessagePage() override;
+
+    Recipient recipient() const;
+    // The whole text of mMsg, every line break as CR LF.
+    QString messageText() const;
+    // Whether "Отключиться после отправки" is checked.
+    bool hangUpAfterSend() const;
+    // Empties the box and what it can undo, without a change of the counters.
+    void clearMessage();
+    // Writes the counters of the box into the status bar.
+    void mMsgChange();
+
+signals:
+    // The recipient menu's "Добавить номер..." was chosen.
+    void addNumberChosen();
+
+private:
+    void aClearMsgBoxExecute();
+    void aUndoMsgBoxUpdate();
+    void aUndoMsgBoxExecute();
+    void pmSignaturePopup();
+    void pmSignatureClick(QAction* item);
+
+    std::unique_ptr<Ui::NewMessagePage> ui_;
+    TStatusBar& statusBar_;
+    const QStringListModel& signatures_;
+    RecipientPicker* picker_;
+    QAction* aClearMsgBox;
+    QAction* aUndoMsgBox;
+    // The drop-down menu of ToolButton9, made from the signatures each time it opens.
+    QMenu* pmSignature;
+};

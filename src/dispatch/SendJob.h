@@ -1,0 +1,28 @@
+#pragma once
+
+#include "dispatch/DispatchSend.h"
+#include "dispatch/HttpClient.h"
+#include "dispatch/ProductSettings.h"
+
+#include <memory>
+
+// One send of the window, for its worker thread. The job owns everything the post
+// uses: a client of its own that starts with a copy of the window client's request
+// record and time limits, the product settings, and the request prepared from the
+// page's input. So the worker reads nothing of the window, and a setting changed on
+// the window meanwhile (by a timer, say) changes nothing of a send under way.
+class SendJob {
+public:
+    // Prepares the send on the calling thread, as PrepareSend does; what that raises
+    // goes through, and nothing is sent then.
+    SendJob(const HttpClient& settings, std::unique_ptr<HttpTransport> transport, const ProductSettings& product,
+            const SendInput& input, const OperatorCodeReader& readOperatorCode);
+
+    // Posts the send, as PostPreparedSend does; for the worker thread.
+    void Post();
+
+private:
+    HttpClient client_;
+    const ProductSettings product_;
+    PreparedSend send_;
+};
