@@ -118,6 +118,8 @@ void TFrmMain::onPageShow(QWidget* page, std::function<void()> handler) {
 
 TStatusBar& TFrmMain::statusBar() const { return *ui_->StatusBar; }
 
+bool TFrmMain::shown(const QWidget& page) const { return ui_->pcMain->currentWidget() == page.parentWidget(); }
+
 void TFrmMain::setUpWindow() {
     setFixedSize(size());
     QIcon icon = ImageList.icon(0);

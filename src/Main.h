@@ -105,6 +105,8 @@ private:
     // Builds the page into its host, a page of pcMain or a tab, which it fills.
     template <typename Page, typename... Arguments>
     Page* build(QWidget* host, Arguments&&... arguments);
+    // Whether the page is the page of pcMain shown.
+    bool shown(const QWidget& page) const;
     // What the pages are lent; see PageContext.
     PageContext pageContext();
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex);

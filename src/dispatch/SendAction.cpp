@@ -10,7 +10,6 @@
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentLogFile.h"
 #include "settings/OptionsPage.h"
-#include "ui_Main.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -69,7 +68,7 @@ void TFrmMain::aSendSMSExecute() {
     if (optionsPage_->clearAfterSend()) {
         page.clearMessage();
         // The counters are the new-message page's; another page's panels are its own.
-        if (ui_->pcMain->currentWidget() == ui_->tsNewSMS) page.mMsgChange();
+        if (shown(page)) page.mMsgChange();
     }
 }
 

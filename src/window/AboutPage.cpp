@@ -4,11 +4,15 @@
 #include "platform/Cp1251Fields.h"
 #include "platform/Fonts.h"
 #include "ui_AboutPage.h"
+#include "ui_HelpLinksTab.h"
+#include "ui_LicenceTab.h"
+#include "ui_SignUpTab.h"
 #include "window/ContactLetters.h"
 
 #include <QAction>
 #include <QProxyStyle>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -61,15 +65,22 @@ void placeLink(QLabel* label, QPoint designed) {
     label->move(std::max(margin, std::min(designed.x(), right - label->width() + 1)), designed.y());
 }
 
+// A widget that fills the tab, for a form to be set up onto.
+QWidget* filling(QWidget* tab) {
+    auto* content = new QWidget(tab);
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    content->show();
+    return content;
+}
+
 }  // namespace
 
 AboutPage::AboutPage(const PageContext& context, QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::AboutPage>()), services_(context.services) {
+    : QWidget(parent), ui_(std::make_unique<Ui::AboutPage>()), services_(context.services), guard_(context.guard) {
     ui_->setupUi(this);
-    RestrictTextFieldsToCp1251(this);
     ui_->PageControl1->tabBar()->setStyle(new NarrowTabs(ui_->PageControl1->tabBar()));
-    for (QWidget* area : {ui_->HelpLinksBox->viewport(), ui_->HelpLinksList})
-        area->setAutoFillBackground(false);  // the tab's own background, as on the other tabs
     ui_->lblProgHint->setFont(verdana(12));
     setTextColor(ui_->lblProgHint, Qt::black);
     ui_->Label4->setFont(arial(11));
@@ -78,11 +89,6 @@ AboutPage::AboutPage(const PageContext& context, QWidget* parent)
     for (QLabel* link : {ui_->Label3, ui_->Label6}) {
         link->setFont(underlined(verdana(13)));
         setTextColor(link, Qt::blue);
-    }
-    setTextColor(ui_->Label25, Qt::red);
-    for (QLabel* link : {ui_->Label30, ui_->Label31, ui_->Label32, ui_->Label33, ui_->Label34}) {
-        setTextColor(link, Qt::blue);
-        link->adjustSize();
     }
 
     // The links to the makers are actions on no button: the page's labels run them.
@@ -99,20 +105,55 @@ AboutPage::AboutPage(const PageContext& context, QWidget* parent)
     for (QAction* action : {aSendLetter, aVisitHomeSite}) action->setProperty("Category", QStringLiteral("Info"));
 
     const GuardedHandlers on(this, context.guard);
-    on(ui_->Label30, &ClickLabel::clicked, &AboutPage::Label30Click);
-    on(ui_->Label31, &ClickLabel::clicked, &AboutPage::Label31Click);
-    on(ui_->Label32, &ClickLabel::clicked, &AboutPage::Label32Click);
-    on(ui_->Label33, &ClickLabel::clicked, &AboutPage::Label33Click);
-    on(ui_->Label34, &ClickLabel::clicked, &AboutPage::Label34Click);
     on(ui_->lblProgHint, &ClickLabel::clicked, &AboutPage::lblProgHintClick);
-    on(ui_->SpeedButton6, &QToolButton::clicked, &AboutPage::SpeedButton6Click);
     on(ui_->Label6, &ClickLabel::clicked, &AboutPage::aSendLetterExecute);
     on(ui_->Image1, &ClickLabel::clicked, &AboutPage::aVisitHomeSiteExecute);
     on(ui_->Label3, &ClickLabel::clicked, &AboutPage::aVisitHomeSiteExecute);
-    on(ui_->SpeedButton5, &QToolButton::clicked, &AboutPage::SpeedButton5Click);
+    on(ui_->PageControl1, &QTabWidget::currentChanged, &AboutPage::buildTab);
 }
 
 AboutPage::~AboutPage() = default;
+
+void AboutPage::buildTab(int index) {
+    QWidget* tab = ui_->PageControl1->widget(index);
+    if (tab == ui_->tsLicence && !licence_) buildLicenceTab(tab);
+    if (tab == ui_->tsRegistration && !signUp_) buildSignUpTab(tab);
+    if (tab == ui_->tsHelp && !helpLinks_) buildHelpLinksTab(tab);
+}
+
+void AboutPage::buildLicenceTab(QWidget* tab) {
+    licence_ = std::make_unique<Ui::LicenceTab>();
+    licence_->setupUi(filling(tab));
+    setTextColor(licence_->Label25, Qt::red);
+}
+
+void AboutPage::buildSignUpTab(QWidget* tab) {
+    signUp_ = std::make_unique<Ui::SignUpTab>();
+    QWidget* form = filling(tab);
+    signUp_->setupUi(form);
+    RestrictTextFieldsToCp1251(form);
+    const GuardedHandlers on(this, guard_);
+    on(signUp_->SpeedButton6, &QToolButton::clicked, &AboutPage::SpeedButton6Click);
+    on(signUp_->SpeedButton5, &QToolButton::clicked, &AboutPage::SpeedButton5Click);
+}
+
+void AboutPage::buildHelpLinksTab(QWidget* tab) {
+    helpLinks_ = std::make_unique<Ui::HelpLinksTab>();
+    helpLinks_->setupUi(filling(tab));
+    for (QWidget* area : {helpLinks_->HelpLinksBox->viewport(), helpLinks_->HelpLinksList})
+        area->setAutoFillBackground(false);  // the tab's own background, as on the other tabs
+    const GuardedHandlers on(this, guard_);
+    const std::pair<ClickLabel*, void (AboutPage::*)()> links[] = {{helpLinks_->Label30, &AboutPage::Label30Click},
+                                                                   {helpLinks_->Label31, &AboutPage::Label31Click},
+                                                                   {helpLinks_->Label32, &AboutPage::Label32Click},
+                                                                   {helpLinks_->Label33, &AboutPage::Label33Click},
+                                                                   {helpLinks_->Label34, &AboutPage::Label34Click}};
+    for (const auto& [link, click] : links) {
+        setTextColor(link, Qt::blue);
+        link->adjustSize();
+        on(link, &ClickLabel::clicked, click);
+    }
+}
 
 void AboutPage::setVersionText(const QString& text) { ui_->lblVersion->setText(text); }
 
@@ -138,12 +179,12 @@ void AboutPage::aSendLetterExecute() { services_.shell.Open(FeedbackLetter(conta
 void AboutPage::aVisitHomeSiteExecute() { services_.shell.Open(homePage_); }
 
 void AboutPage::SpeedButton5Click() {
-    const SignUpFields fields{.name = ui_->eRegName->text(),
-                              .country = ui_->cbRegCountry->currentText(),
-                              .city = ui_->eRegCity->text(),
-                              .email = ui_->eRegEmail->text(),
-                              .url = ui_->eRegUrl->text(),
-                              .note = ui_->mRegDescr->Text(),
-                              .getNews = ui_->cbRegGetNews->isChecked()};
+    const SignUpFields fields{.name = signUp_->eRegName->text(),
+                              .country = signUp_->cbRegCountry->currentText(),
+                              .city = signUp_->eRegCity->text(),
+                              .email = signUp_->eRegEmail->text(),
+                              .url = signUp_->eRegUrl->text(),
+                              .note = signUp_->mRegDescr->Text(),
+                              .getNews = signUp_->cbRegGetNews->isChecked()};
     services_.shell.Open(SignUpLetter(contactEmail_, fields));
 }

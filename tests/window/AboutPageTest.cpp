@@ -34,6 +34,12 @@ protected:
 
     QTabWidget* tabs() const { return control<QTabWidget>(QStringLiteral("PageControl1")); }
 
+    // Brings the tab to the front, as a user does; its controls are there from then on.
+    void showTab(const char* tab) {
+        tabs()->setCurrentWidget(control(tab));
+        idle();
+    }
+
     // Brings the control's tab to the front and clicks the control, as a user does.
     void click(QWidget* target) {
         for (QWidget* w = target; w; w = w->parentWidget())
@@ -118,6 +124,7 @@ TEST_F(AboutPageTest, ARefusedProductFileIsReportedAndTheBuiltInAddressesStay) {
 // The empty fields add nothing in their places; only the URL field starts filled.
 TEST_F(AboutPageTest, TheSignUpLetterOfAnUntouchedFormWithoutNews) {
     start();
+    showTab("tsRegistration");
     click(control<QCheckBox>("cbRegGetNews"));
     ASSERT_FALSE(control<QCheckBox>("cbRegGetNews")->isChecked());
     click(control<QToolButton>("SpeedButton5"));
@@ -132,6 +139,7 @@ TEST_F(AboutPageTest, TheSignUpLetterOfAnUntouchedFormWithoutNews) {
 
 TEST_F(AboutPageTest, TheSignUpLetterTakesTheFieldsAsTypedAndTheFormStaysFilled) {
     start();
+    showTab("tsRegistration");
     TypeText(control<QLineEdit>("eRegName"), QStringLiteral("Иван "));
     TypeText(control<QComboBox>("cbRegCountry")->lineEdit(), QStringLiteral("Беларусь"));
     TypeText(control<QLineEdit>("eRegCity"), QStringLiteral("Минск"));
@@ -167,6 +175,8 @@ TEST_F(AboutPageTest, TheSignUpLetterTakesTheFieldsAsTypedAndTheFormStaysFilled)
 // The first click finds no help window; the later ones find it open.
 TEST_F(AboutPageTest, EveryHelpControlOpensItsTopic) {
     start();
+    showTab("tsRegistration");
+    showTab("tsHelp");
     const std::pair<QWidget*, int> controls[] = {
         {control<ClickLabel>("Label30"), 10},        {control<ClickLabel>("Label31"), 20},
         {control<ClickLabel>("Label32"), 1000},      {control<ClickLabel>("Label33"), 1010},
