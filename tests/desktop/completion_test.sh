@@ -3,6 +3,8 @@
 # bash-completion loads it, against a registry with a few address book entries.
 #   completion_test.sh COMPLETION_FILE PROGRAM_DIR
 set -uo pipefail
+# Names match without regard to letter case, Cyrillic too, which needs a UTF-8 locale.
+export LC_ALL=C.UTF-8
 completion_file=$1
 export PATH="$(cd "$2" && pwd):$PATH"
 
