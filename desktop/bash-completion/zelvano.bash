@@ -108,19 +108,6 @@ _zelvano_reg()
             ;;
     esac
 
-    if [[ $cur == [/-]* ]]; then
-        local switches
-        case $verb in
-            query) switches='/v /ve /s' ;;
-            add) switches='/v /ve /t /d /f' ;;
-            delete) switches='/v /ve /f' ;;
-            export) switches='/y' ;;
-        esac
-        [[ $cur == -* ]] && switches=${switches//\//-}
-        COMPREPLY=($(compgen -W "$switches" -- "${cur,,}"))
-        return
-    fi
-
     # Which argument this is, not counting the switches and their values.
     local i argument=0
     for ((i = 2; i < cword; i++)); do
@@ -131,8 +118,23 @@ _zelvano_reg()
         esac
     done
 
-    if [[ $verb == import ]] || ((argument > 0)); then
-        [[ $verb == import || $verb == export ]] && _filedir
+    # A file name may begin with "/" as the switches do: both are offered there.
+    local file=false
+    [[ $verb == import && $argument -eq 0 || $verb == export && $argument -eq 1 ]] && file=true
+    $file && _filedir
+    if [[ $cur == [/-]* ]]; then
+        local switches=
+        case $verb in
+            query) switches='/v /ve /s' ;;
+            add) switches='/v /ve /t /d /f' ;;
+            delete) switches='/v /ve /f' ;;
+            export) switches='/y' ;;
+        esac
+        [[ $cur == -* ]] && switches=${switches//\//-}
+        COMPREPLY+=($(compgen -W "$switches" -- "${cur,,}"))
+        return
+    fi
+    if $file || ((argument > 0)); then
         return
     fi
 

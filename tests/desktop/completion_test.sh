@@ -73,6 +73,7 @@ check 'REG_DWORD' "zelvano-reg add KEY /t reg_d" zelvano-reg add KEY /t reg_d
 check '' "zelvano-reg query KEY /v " zelvano-reg query KEY /v ''
 check 'book.reg' "zelvano-reg export KEY b" zelvano-reg export KEY b
 check 'book.reg' "zelvano-reg import b" zelvano-reg import b
+check "$work/book.reg" "zelvano-reg import $work/b" zelvano-reg import "$work/b"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all completions as expected"
