@@ -5,6 +5,7 @@
 #include "support/DamagedHive.h"
 #include "support/FailureOf.h"
 #include "support/FileBytes.h"
+#include "support/RunProgram.h"
 #include "support/TempHives.h"
 
 #include <QDir>
@@ -131,19 +132,8 @@ TEST_F(InstallationTest, TheSetupProgramInstallsTheHelpFileAndIcon) {
 
 namespace {
 
-struct Finished {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Finished runSetup(const QStringList& arguments, const QString& workingDirectory) {
-    QProcess setup;
-    setup.setWorkingDirectory(workingDirectory);
-    setup.start(QStringLiteral(ZELVANO_SETUP_PROGRAM), arguments);
-    EXPECT_TRUE(setup.waitForFinished(30000));
-    return {setup.exitCode(), QString::fromUtf8(setup.readAllStandardOutput()),
-            QString::fromUtf8(setup.readAllStandardError())};
+FinishedProgram runSetup(const QStringList& arguments, const QString& workingDirectory) {
+    return RunProgram(QStringLiteral(ZELVANO_SETUP_PROGRAM), arguments, workingDirectory);
 }
 
 }  // namespace
@@ -151,28 +141,28 @@ Finished runSetup(const QStringList& arguments, const QString& workingDirectory)
 // Russian help with the directory shown as optional; paths in messages absolute, also
 // for a directory given relative to the working directory.
 TEST_F(InstallationTest, TheSetupProgramSpeaksRussianAndNamesAbsolutePaths) {
-    const Finished help = runSetup({"--help"}, hives.path());
+    const FinishedProgram help = runSetup({"--help"}, hives.path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Использование: zelvano-setup [КАТАЛОГ]\n")))
         << help.out.toStdString();
     EXPECT_FALSE(help.out.contains(QStringLiteral("Usage")) || help.out.contains(QStringLiteral("Options")));
 
-    const Finished first = runSetup({"zelvano"}, hives.path());
+    const FinishedProgram first = runSetup({"zelvano"}, hives.path());
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.contains(QStringLiteral("создан каталог ") + dir() + QLatin1Char('\n')))
         << first.out.toStdString();
     EXPECT_TRUE(first.out.contains(QStringLiteral("создан пустой журнал ") + dir() + QStringLiteral("/Data/Sent.log")));
-    const Finished again = runSetup({"zelvano"}, hives.path());
+    const FinishedProgram again = runSetup({"zelvano"}, hives.path());
     EXPECT_EQ(again.out, QStringLiteral("Zelvano уже установлена в ") + dir() + QLatin1Char('\n'));
 
     for (const QStringList& bad : {QStringList{"--bogus"}, QStringList{"a", "b"}}) {
-        const Finished refused = runSetup(bad, hives.path());
+        const FinishedProgram refused = runSetup(bad, hives.path());
         EXPECT_EQ(refused.exitCode, 2) << bad.join(' ').toStdString();
         EXPECT_TRUE(refused.err.contains(QStringLiteral("zelvano-setup --help"))) << refused.err.toStdString();
     }
 
     PutDamagedHive();
-    const Finished damaged = runSetup({}, hives.path());
+    const FinishedProgram damaged = runSetup({}, hives.path());
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_TRUE(damaged.err.contains(Registry::hivePath(RootKey::CurrentUser))) << damaged.err.toStdString();
 }
