@@ -18,7 +18,9 @@
 
 namespace {
 
-FinishedProgram send(const QStringList& arguments) { return RunProgram(QStringLiteral(ZELVANO_SEND_PATH), arguments); }
+using Finished = FinishedProgram;
+
+Finished send(const QStringList& arguments) { return RunProgram(QStringLiteral(ZELVANO_SEND_PATH), arguments); }
 
 class ZelvanoSend : public testing::Test {
 protected:
@@ -69,11 +71,11 @@ protected:
 }  // namespace
 
 TEST_F(ZelvanoSend, PostsTheMessageAndSaysSo) {
-    const FinishedProgram run = send(viaFake() << "--operator"
-                                               << "1"
-                                               << "--number"
-                                               << " 70001234567\t"  // trimmed, as the window's editor does
-                                               << "Привет ");
+    const Finished run = send(viaFake() << "--operator"
+                                        << "1"
+                                        << "--number"
+                                        << " 70001234567\t"  // trimmed, as the window's editor does
+                                        << "Привет ");
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Сообщение отправлено успешно!\n"));
     EXPECT_TRUE(run.err.isEmpty());
@@ -111,8 +113,8 @@ TEST_F(ZelvanoSend, TakesTheGatewayHostsFromTheInstallDirectory) {
 
 TEST_F(ZelvanoSend, AFailedSendExitsWithOneAndTheReason) {
     gateway.script({{"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\nboom"}});
-    const FinishedProgram run = send(viaFake() << "--developers"
-                                               << "text");
+    const Finished run = send(viaFake() << "--developers"
+                                        << "text");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("Сообщение было отправлено с ошибками!\n"))) << run.err.toStdString();
@@ -121,20 +123,20 @@ TEST_F(ZelvanoSend, AFailedSendExitsWithOneAndTheReason) {
 
 TEST_F(ZelvanoSend, TheReadTimeoutOptionLimitsTheWait) {
     gateway.script({{"", false}});
-    const FinishedProgram run = send(viaFake() << "--read-timeout"
-                                               << "0.3"
-                                               << "--connect-timeout"
-                                               << "2"
-                                               << "--developers"
-                                               << "x");
+    const Finished run = send(viaFake() << "--read-timeout"
+                                        << "0.3"
+                                        << "--connect-timeout"
+                                        << "2"
+                                        << "--developers"
+                                        << "x");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("не отвечает дольше 300 мс"))) << run.err.toStdString();
 }
 
 TEST_F(ZelvanoSend, ABadProductFileStopsTheSend) {
     installProductFile("[Product]\r\nMtsSpbHost=evil.test/x\r\n");
-    const FinishedProgram run = send(viaFake() << "--developers"
-                                               << "x");
+    const Finished run = send(viaFake() << "--developers"
+                                        << "x");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("MtsSpbHost"))) << run.err.toStdString();
     EXPECT_EQ(gateway.connectionCount(), 0);
@@ -161,21 +163,21 @@ TEST_F(ZelvanoSend, RefusesBadArgumentsAndTextsWithoutSending) {
         {"--developers", "--read-timeout", "2", "--read-timeout=3", "x"},
     };
     for (const QStringList& arguments : cases) {
-        const FinishedProgram run = send(viaFake() + arguments);
+        const Finished run = send(viaFake() + arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_FALSE(run.err.isEmpty());
     }
     for (const char* proxy :
          {"127.0.0.1:0", "127.0.0.1", ":8080", "127.0.0.1:99999", "[]:8080", "::1:8080", "[localhost]:8080",
           "gw/x:8080", "user@gw:8080", "http://127.0.0.1:3128", "https://127.0.0.1:3128/"}) {
-        const FinishedProgram run = send({"--proxy", proxy, "--developers", "x"});
+        const Finished run = send({"--proxy", proxy, "--developers", "x"});
         EXPECT_EQ(run.exitCode, 2) << proxy;
         EXPECT_TRUE(run.err.contains(QStringLiteral("УЗЕЛ:ПОРТ"))) << run.err.toStdString();
     }
     // A text that is not UTF-8, handed over as raw bytes by the shell.
-    const FinishedProgram raw = RunProgram(
-        QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" --proxy 127.0.0.1:$1 --developers \"$(printf 'a\\377')\"",
-                                    QStringLiteral(ZELVANO_SEND_PATH), QString::number(gateway.port())});
+    const Finished raw = RunProgram(QStringLiteral("/bin/sh"),
+                                    {"-c", "exec \"$0\" --proxy 127.0.0.1:$1 --developers \"$(printf 'a\\377')\"",
+                                     QStringLiteral(ZELVANO_SEND_PATH), QString::number(gateway.port())});
     EXPECT_EQ(raw.exitCode, 2);
     EXPECT_TRUE(raw.err.contains(QStringLiteral("UTF-8"))) << raw.err.toStdString();
     EXPECT_EQ(gateway.connectionCount(), 0);
@@ -195,7 +197,7 @@ TEST_F(ZelvanoSend, SaysWhatIsWrongWithTheArguments) {
         {{"--operator", "2", "--number", "7000 123", "x"}, "содержать только цифры"},
     };
     for (const auto& c : cases) {
-        const FinishedProgram run = send(c.arguments);
+        const Finished run = send(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.says;
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
     }
@@ -204,8 +206,7 @@ TEST_F(ZelvanoSend, SaysWhatIsWrongWithTheArguments) {
 
 // Through a proxy named by its host name: the socket's lookup says nothing on the way.
 TEST_F(ZelvanoSend, ANamedHostLeavesStandardErrorEmpty) {
-    const FinishedProgram run =
-        send({"--proxy", QStringLiteral("localhost:%1").arg(gateway.port()), "--developers", "x"});
+    const Finished run = send({"--proxy", QStringLiteral("localhost:%1").arg(gateway.port()), "--developers", "x"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, QString());
 }
@@ -223,9 +224,8 @@ TEST_F(ZelvanoSend, AFailedWriteToStandardOutputExitsWithOne) {
          "стандартный вывод «Сообщение отправлено успешно!»"},
     };
     for (const auto& c : cases) {
-        const FinishedProgram run =
-            RunProgram(QStringLiteral("/bin/sh"),
-                       {"-c", "exec \"$0\" $1 >/dev/full", QStringLiteral(ZELVANO_SEND_PATH), c.arguments});
+        const Finished run = RunProgram(QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" $1 >/dev/full",
+                                                                    QStringLiteral(ZELVANO_SEND_PATH), c.arguments});
         EXPECT_EQ(run.exitCode, 1) << c.says;
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("Не удалось записать в ") + QString::fromUtf8(c.says)))
             << run.err.toStdString();
@@ -234,7 +234,7 @@ TEST_F(ZelvanoSend, AFailedWriteToStandardOutputExitsWithOne) {
 }
 
 TEST_F(ZelvanoSend, ExplainsItself) {
-    const FinishedProgram run = send({"--help"});
+    const Finished run = send({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* part : {"--to", "--operator", "--number", "--developers", "--proxy", "--no-proxy",
                              "--connect-timeout", "--read-timeout", "Zelvano.ini", "МТС (Новосибирск)"})
@@ -249,7 +249,7 @@ TEST_F(ZelvanoSend, ToAnEntrySendsAsTheWindowWould) {
     storeProxy(gateway.port());
     storeSettings([](Registry& settings) { settings.writeInteger(QStringLiteral("LogFile"), 1); });
 
-    const FinishedProgram run = send({"--to", "мама", "Привет "});
+    const Finished run = send({"--to", "мама", "Привет "});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Сообщение отправлено успешно!\n"));
     const QByteArray request = gateway.requests().at(0).bytes;
@@ -263,7 +263,7 @@ TEST_F(ZelvanoSend, ToAnEntrySendsAsTheWindowWould) {
         << log.constData();
 
     ASSERT_TRUE(QDir(hives.installDir() + QStringLiteral("/Data")).removeRecursively());
-    const FinishedProgram unlogged = send({"--to", "Мама", "Ещё"});
+    const Finished unlogged = send({"--to", "Мама", "Ещё"});
     EXPECT_EQ(unlogged.exitCode, 0);
     EXPECT_EQ(unlogged.out, QStringLiteral("Сообщение отправлено успешно!\n"));
     EXPECT_TRUE(unlogged.err.contains(QStringLiteral("не записано в журнал"))) << unlogged.err.toStdString();
@@ -279,9 +279,9 @@ TEST_F(ZelvanoSend, TheCommandLinesProxyGoesBeforeTheStoredOne) {
     FakeGateway stored;
     storeProxy(stored.port());
 
-    const FinishedProgram viaGiven = send(viaFake() << "--to"
-                                                    << "Мама"
-                                                    << "x");
+    const Finished viaGiven = send(viaFake() << "--to"
+                                             << "Мама"
+                                             << "x");
     EXPECT_EQ(viaGiven.exitCode, 0) << viaGiven.err.toStdString();
     EXPECT_EQ(gateway.connectionCount(), 1);
 
@@ -300,9 +300,9 @@ TEST_F(ZelvanoSend, TheCommandLinesProxyGoesBeforeTheStoredOne) {
 // An entry that is missing or cannot give a number and a code: exit 2, a message that
 // names it, nothing sent and nothing created.
 TEST_F(ZelvanoSend, ToAnEntryThatCannotBeReadSendsNothing) {
-    const FinishedProgram noRegistry = send(viaFake() << "--to"
-                                                      << "Мама"
-                                                      << "x");
+    const Finished noRegistry = send(viaFake() << "--to"
+                                               << "Мама"
+                                               << "x");
     EXPECT_EQ(noRegistry.exitCode, 2);
     EXPECT_TRUE(noRegistry.err.contains(QStringLiteral("нет абонента «Мама»"))) << noRegistry.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Registry::hivePath(RootKey::CurrentUser)));
@@ -335,7 +335,7 @@ TEST_F(ZelvanoSend, ToAnEntryThatCannotBeReadSendsNothing) {
         {{"--to", "Без кода", "--developers", "x"}, "Укажите получателя"},
     };
     for (const Case& c : cases) {
-        const FinishedProgram run = send(viaFake() + c.arguments);
+        const Finished run = send(viaFake() + c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.says;
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
     }
@@ -350,7 +350,7 @@ TEST_F(ZelvanoSend, ToAnEntryThatCannotBeReadSendsNothing) {
 TEST_F(ZelvanoSend, ADamagedRegistryFileIsNamedAndNothingIsSent) {
     PutDamagedHive();
     for (const QStringList& arguments : {QStringList{"--to", "Мама", "x"}, QStringList{"--developers", "x"}}) {
-        const FinishedProgram run = send(viaFake() + arguments);
+        const Finished run = send(viaFake() + arguments);
         EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("Файл реестра ") + Registry::hivePath(RootKey::CurrentUser) +
                                        QStringLiteral(" повреждён")))
