@@ -157,10 +157,14 @@ void TFrmMain::SetUpActions() {
 // directory, the product file and the stored proxy, in one opening of the settings
 // key; the option boxes; the signature list. A failure ends it at that step. The
 // contact links show the built-in addresses at once and those of the product file as
-// soon as it is read.
+// soon as it is read. A damaged registry file ends it before the settings key: the
+// window runs on with nothing read or saved, and refuses to send, since the product
+// file of an unknown install directory cannot say where messages should go.
 void TFrmMain::FormCreate() {
     lblVersion->setText(QStringLiteral("Версия 1.3.7 b"));
     ShowContactLinks();
+    ProductRefusal = DamagedHiveMessage(RootKey::CurrentUser);
+    if (!ProductRefusal.isEmpty()) throw ZelvanoError(ProductRefusal);
     {
         Registry reg(RootKey::CurrentUser);
         reg.openKey(kSettingsKey, true);  // when it cannot be opened, every value reads as absent

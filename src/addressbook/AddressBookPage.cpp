@@ -6,6 +6,7 @@
 #include "addressbook/ReportList.h"
 #include "addressbook/SortKeyCompare.h"
 #include "addressbook/UnitConsts.h"
+#include "platform/ZelvanoError.h"
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -80,32 +81,26 @@ int TFrmMain::LoadAddressBookList() {
         ListView3->clear();
     }
     QList<AddressBookRow> rows;
-    const auto showRows = [&] {
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rows.size());
-        for (const AddressBookRow& row : rows)
-            items.append(new AddressBookItem(*this, {row.name, row.phone, row.operatorName, row.regionName}));
-        ListView3->addTopLevelItems(items);
-    };
-    int count = 0;
-    try {
-        count = ::LoadAddressBookList(rows);
-    } catch (...) {
-        showRows();  // the entries before the one that failed, and its name
-        throw;
-    }
-    showRows();
+    const int count = ::LoadAddressBookList(rows);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const AddressBookRow& row : rows)
+        items.append(new AddressBookItem(*this, {row.name, row.phone, row.operatorName, row.regionName}));
+    ListView3->addTopLevelItems(items);
     aABDeleteNumber->setEnabled(false);
     sbEditNumber->setEnabled(false);
     StatusBar->setPanelText(1, QString());
+    // A damaged entry is listed with the others, so that it can be mended or deleted.
+    if (const QString damage = AddressBookDamageMessage(rows); !damage.isEmpty()) Guard.report(ZelvanoError(damage));
     return count;
 }
 
+// What cannot be read of the entry stays empty, for the user to fill in.
 void TFrmMain::LoadEntryIntoEditor(const QString& Name) {
-    const AddressBookEntryReader entry(Name);
+    const PartialAddressBookEntry entry = ReadPartialAddressBookEntry(Name);
     eName->setText(Name);
-    eNum->setText(entry.Phone());
-    if (const auto code = FindOperator(entry.OperatorCode())) {
+    eNum->setText(entry.phone);
+    if (const auto code = entry.code ? FindOperator(*entry.code) : std::nullopt) {
         FillCityList(code->family);
         cbOperator->setCurrentIndex(code->operatorIndex);
         cbCity->setCurrentIndex(code->cityIndex);
@@ -213,9 +208,10 @@ void TFrmMain::ListView3Change(QTreeWidgetItem* Item) {
         EditedEntryName = name;
         LoadEntryIntoEditor(name);
     }
-    QString phone, operatorName, regionName, description;
-    ReadAddressBookEntry(name, phone, operatorName, regionName, description);
-    StatusBar->setPanelText(1, description);
+    // A damaged entry was named when the list was filled; here it shows what it has.
+    const PartialAddressBookEntry entry = ReadPartialAddressBookEntry(name);
+    const int code = entry.code.value_or(0);
+    StatusBar->setPanelText(1, AddressBookEntryDescription(name, entry.phone, OperatorName(code), RegionName(code)));
 }
 
 void TFrmMain::ListView3SelectItem(QTreeWidgetItem*, bool Selected) {

@@ -39,6 +39,12 @@ bool ValidateNumber(int code, const QString& number, QString& message) {
     return CheckFirstDigit(row->firstDigit == 7 ? 1 : 2, number, message);
 }
 
+QString NumberRuleProblem(int code, const QString& number) {
+    QString message;
+    if (ValidateNumber(code, number, message)) return QString();
+    return message.remove(QStringLiteral("\r\n"));
+}
+
 QString UnknownOperatorMessage() {
     return QStringLiteral("Оператор абонента неизвестен. \r\nВыберите оператора и город.");
 }

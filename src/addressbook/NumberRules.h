@@ -19,6 +19,10 @@ bool CheckFirstDigit(int rule, const QString& number, QString& message);
 // is false, message holds the text to show.
 bool ValidateNumber(int code, const QString& number, QString& message);
 
+// The reason number breaks the rules of ValidateNumber for code, on one line (for a
+// command line); empty when it keeps them.
+QString NumberRuleProblem(int code, const QString& number);
+
 // The two-line text for an operator code the catalogue does not know.
 QString UnknownOperatorMessage();
 

@@ -12,8 +12,10 @@
 #include "settings/ProductSettings.h"
 #include "settings/UnitOptions.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -21,9 +23,22 @@ namespace {
 
 enum ExitCode { kSent = 0, kNotSent = 1, kBadArguments = 2 };
 
-void print(std::FILE* stream, const QString& text) {
+// False when the text could not be written whole.
+bool print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    return std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream) ==
+               static_cast<size_t>(bytes.size()) &&
+           std::fflush(stream) == 0;
+}
+
+// Standard output that cannot take what a script reads from it (a full disk, say) is
+// a failure the script must hear of; standard error says what was not written.
+int printResult(const QString& text, int exitCode) {
+    if (print(stdout, text)) return exitCode;
+    const QString error = qt_error_string(errno);
+    print(stderr, QStringLiteral("Не удалось записать в стандартный вывод «%1»: %2\n")
+                      .arg(text.section(QLatin1Char('\n'), 0, 0), error));
+    return kNotSent;
 }
 
 // What the program's settings say about this send.
@@ -50,28 +65,39 @@ StoredSend readStoredSend(const SendCommand& command, HttpClient& client) {
 
 }  // namespace
 
-// No QCoreApplication: the blocking socket needs none, and going without keeps the
-// start of the process as light as a plain command-line tool's.
 int main(int argc, char** argv) {
+    // The arguments as the shell gave them, before Qt looks at them.
     QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i) arguments.append(QByteArray(argv[i]));
+    // The socket's objects expect an application object; without one Qt warns on
+    // standard error at every connection.
+    QCoreApplication app(argc, argv);
 
     SendCommand command;
-    std::optional<StoredRecipient> entry;
     try {
         command = ParseSendCommandLine(arguments);
-        if (!command.help && !command.to.isEmpty()) {
-            entry = ReadStoredRecipient(command.to);
-            command.number = entry->phone;
-            command.operatorCode = entry->operatorCode;
-        }
     } catch (const ZelvanoError& e) {
         print(stderr, e.message() + QStringLiteral("\nСправка: zelvano-send --help\n"));
         return kBadArguments;
     }
-    if (command.help) {
-        print(stdout, SendUsage());
-        return kSent;
+    if (command.help) return printResult(SendUsage(), kSent);
+
+    // A damaged registry holds neither the address book nor the install directory,
+    // whose product file may name other gateways: nothing is sent.
+    if (const QString damage = DamagedHiveMessage(RootKey::CurrentUser); !damage.isEmpty()) {
+        print(stderr, damage + QLatin1Char('\n'));
+        return kNotSent;
+    }
+    std::optional<StoredRecipient> entry;
+    if (!command.to.isEmpty()) {
+        try {
+            entry = ReadStoredRecipient(command.to);
+        } catch (const ZelvanoError& e) {
+            print(stderr, e.message() + QLatin1Char('\n'));
+            return kBadArguments;
+        }
+        command.number = entry->phone;
+        command.operatorCode = entry->operatorCode;
     }
 
     HttpClient client;
@@ -95,16 +121,14 @@ int main(int argc, char** argv) {
         print(stderr, QStringLiteral("Сообщение было отправлено с ошибками!\n") + outcome.reason + QLatin1Char('\n'));
         return kNotSent;
     }
-    print(stdout, QStringLiteral("Сообщение отправлено успешно!\n"));
     // The message went out whatever becomes of its log line.
     if (stored.logFile) {
         try {
             AppendSentLog(stored.installDir, SentLogTimeStamp(QDateTime::currentDateTime(), CLibraryLocaleFormats()),
                           entry->name, entry->phone, WithWindowsLineBreaks(command.text));
         } catch (const ZelvanoError& e) {
-            print(stderr,
-                  QStringLiteral("Сообщение не записано в журнал отправленных: ") + e.message() + QLatin1Char('\n'));
+            print(stderr, UnloggedSendMessage(e.message()) + QLatin1Char('\n'));
         }
     }
-    return kSent;
+    return printResult(QStringLiteral("Сообщение отправлено успешно!\n"), kSent);
 }

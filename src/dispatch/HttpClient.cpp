@@ -2,6 +2,7 @@
 
 #include "dispatch/HttpReplyReader.h"
 #include "dispatch/HttpUrl.h"
+#include "dispatch/NetworkAddress.h"
 #include "dispatch/TcpTransport.h"
 #include "platform/ZelvanoError.h"
 
@@ -95,18 +96,14 @@ void HttpClient::exchange(const QString& url, const QStringList* body, QByteArra
         const int wait = clock.waitFor(timeouts.connectMs);
         if (transport_->connectToHost(endpoint.host, static_cast<std::uint16_t>(endpoint.port), wait) ==
             HttpTransport::Wait::TimedOut)
-            throw clock.timedOut(QStringLiteral("Не удалось соединиться с %1:%2 за %3")
-                                     .arg(endpoint.host)
-                                     .arg(endpoint.port)
-                                     .arg(duration(timeouts.connectMs)));
+            throw clock.timedOut(QStringLiteral("Не удалось соединиться с %1 за %2")
+                                     .arg(EndpointText(endpoint.host, endpoint.port), duration(timeouts.connectMs)));
         open_ = endpoint;
     }
 
     const auto silent = [&] {
-        return clock.timedOut(QStringLiteral("Сервер %1:%2 не отвечает дольше %3")
-                                  .arg(endpoint.host)
-                                  .arg(endpoint.port)
-                                  .arg(duration(timeouts.readMs)));
+        return clock.timedOut(QStringLiteral("Сервер %1 не отвечает дольше %2")
+                                  .arg(EndpointText(endpoint.host, endpoint.port), duration(timeouts.readMs)));
     };
     if (transport_->write(request, clock.waitFor(timeouts.readMs)) == HttpTransport::Wait::TimedOut) throw silent();
 

@@ -8,6 +8,7 @@
 #include "dispatch/DispatchSend.h"
 #include "dispatch/OffUiThread.h"
 #include "platform/ZelvanoError.h"
+#include "sentlog/SentLogFile.h"
 
 #include <QAction>
 #include <QScopeGuard>
@@ -64,7 +65,13 @@ void TFrmMain::aSendSMSExecute() {
     aSendSMS->setEnabled(true);
     if (!sent) return;
 
-    if (cbLogFile->isChecked()) AppendSentLog(stName->text(), stNum->text(), mMsg->Text());
+    if (cbLogFile->isChecked()) {
+        try {
+            AppendSentLog(stName->text(), stNum->text(), mMsg->Text());
+        } catch (const ZelvanoError& e) {
+            throw ZelvanoError(UnloggedSendMessage(e.message()));
+        }
+    }
     if (cbClearMsgAfterSend->isChecked()) {
         mMsg->Clear();
         // The counters are the new-message page's; another page's panels are its own.

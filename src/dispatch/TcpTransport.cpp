@@ -1,5 +1,6 @@
 #include "dispatch/TcpTransport.h"
 
+#include "dispatch/NetworkAddress.h"
 #include "platform/ZelvanoError.h"
 
 #include <QNetworkProxy>
@@ -20,7 +21,7 @@ HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16
     close();
     Endpoint target{host, port};
     if (redirect_) target = redirect_(target);
-    peer_ = QStringLiteral("%1:%2").arg(host).arg(port);
+    peer_ = EndpointText(host, port);
 
     socket_ = std::make_unique<QTcpSocket>();
     // The client speaks to a proxy itself; no proxy of Qt's may reroute the bytes.

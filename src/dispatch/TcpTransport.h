@@ -34,5 +34,5 @@ private:
 
     Redirect redirect_;
     std::unique_ptr<QTcpSocket> socket_;
-    QString peer_;  // "host:port" as asked for, for messages
+    QString peer_;  // where the connection was asked to go, for messages (EndpointText)
 };

@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "support/DamagedHive.h"
 #include "support/MainWindowFixture.h"
 #include "window/TTNIndex.h"
 
@@ -230,6 +231,35 @@ TEST_F(MainWindowTest, AStartUpFailureShowsTheErrorBoxAndTheWindowStillOpens) {
     EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("Invalid data type for 'InstallDir'")});
     EXPECT_TRUE(w.isVisible());
     EXPECT_NE(node(QStringLiteral("Настройки")), nullptr);
+}
+
+// A damaged registry file: named at start, then the window runs with nothing read or
+// saved. Every change that would be saved says why it is not; no send goes out, since
+// without the install directory no product file can say where it should go.
+TEST_F(MainWindowTest, ADamagedRegistryFileIsNamedAtStartAndNeverWritten) {
+    installed = false;
+    PutDamagedHive();
+    TFrmMain& w = start();
+    const QString damaged = DamagedHiveMessage(RootKey::CurrentUser) + QLatin1Char('.');
+    EXPECT_TRUE(damaged.startsWith(QStringLiteral("Файл реестра ") + Registry::hivePath(RootKey::CurrentUser)));
+    EXPECT_EQ(platform.dialogs.errors, QStringList{damaged});
+    EXPECT_TRUE(w.isVisible());
+
+    select(QStringLiteral("Записная книжка"));
+    EXPECT_EQ(w.ListView3->topLevelItemCount(), 0);
+    select(QStringLiteral("Настройки"));
+    w.cbClearMsgAfterSend->click();
+    EXPECT_EQ(platform.dialogs.errors, (QStringList{damaged, damaged}));
+
+    w.SendAuthorClick();
+    w.mMsg->SetText(QStringLiteral("Привет"));
+    idle();
+    w.aSendSMS->trigger();
+    idle();
+    ASSERT_EQ(platform.dialogs.errors.size(), 3);
+    EXPECT_EQ(platform.dialogs.errors[2], QStringLiteral("Сообщение не отправлено. ") + damaged);
+    EXPECT_TRUE(platform.network.asked().isEmpty());
+    EXPECT_EQ(FileBytes(Registry::hivePath(RootKey::CurrentUser)), kDamagedHiveBytes);
 }
 
 TEST_F(MainWindowTest, F1AndF10WorkWhereverTheFocusIs) {
