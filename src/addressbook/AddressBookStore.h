@@ -74,8 +74,8 @@ QString AddressBookEntryDescription(const QString& name, const QString& phone, c
 // Stores an entry. When an entry of that name exists (letter case ignored) the user
 // is asked whether to replace it; Yes writes the new number and code under the
 // existing key and its stored name, No writes nothing and gives false. A name that
-// cannot be an entry's, or a code outside 1 to 14, is refused before anything is
-// written.
+// cannot be an entry's, or a code that is neither 1 to 14 nor the id of one of the
+// user's gateways (100 to 999), is refused before anything is written.
 bool AddAddressBookEntry(Dialogs& dialogs, const QString& name, const QString& phone, int code);
 
 // Stores the entry loaded into the editor as oldName under newName. When newName is

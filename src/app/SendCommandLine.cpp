@@ -56,11 +56,11 @@ int operatorArgument(const QString& value) {
     return code;
 }
 
-QString messageArgument(const QByteArray& bytes) {
+QString messageArgument(const QByteArray& bytes, bool builtInGateway) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError()) throw ZelvanoError(QStringLiteral("Текст сообщения не в кодировке UTF-8"));
-    Cp1251::fromUnicode(text);  // names a character the code page cannot hold
+    if (builtInGateway) Cp1251::fromUnicode(text);  // names a character the code page cannot hold
     if (TrimMessage(text).isEmpty()) throw ZelvanoError(QStringLiteral("Текст сообщения пуст"));
     return text;
 }
@@ -129,16 +129,17 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
             command.connectTimeoutMs = timeoutArgument(name, value());
         } else if (name == QLatin1String("--read-timeout")) {
             command.readTimeoutMs = timeoutArgument(name, value());
-        } else {
+        } else if (!ParseGatewayOption(name, value, noValue, command.gateways)) {
             throw ZelvanoError(QStringLiteral("Неизвестный параметр %1").arg(name));
         }
     }
-    if (command.help) return command;
+    if (command.help || command.gateways.list) return command;
 
-    const int recipients = developers + hasTo + (hasOperator || hasNumber);
-    if (recipients != 1 || hasOperator != hasNumber)
-        throw ZelvanoError(
-            QStringLiteral("Укажите получателя: --to ИМЯ, либо --operator и --number, либо --developers"));
+    const bool hasGateway = !command.gateways.gateway.isEmpty();
+    const int recipients = developers + hasTo + (hasOperator || hasGateway || hasNumber);
+    if (recipients != 1 || (hasOperator || hasGateway) != hasNumber || (hasOperator && hasGateway))
+        throw ZelvanoError(QStringLiteral("Укажите получателя: --to ИМЯ, либо --operator (или --gateway) и --number, "
+                                          "либо --developers"));
     if (command.noProxy && !command.proxyHost.isEmpty())
         throw ZelvanoError(QStringLiteral("--proxy и --no-proxy вместе не задаются"));
     command.recipientKind = developers ? kRecipientDevelopers : kRecipientAddressBookEntry;
@@ -147,7 +148,7 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
         throw ZelvanoError(QStringLiteral("Лишний аргумент «%1»: текст сообщения передаётся одним аргументом, "
                                           "в кавычках")
                                .arg(QString::fromUtf8(texts.at(1))));
-    command.text = messageArgument(texts.first());
+    command.text = messageArgument(texts.first(), developers || hasOperator);
     return command;
 }
 
@@ -155,8 +156,10 @@ QString SendUsage() {
     QString usage = QStringLiteral(
         "Использование:\n"
         "  zelvano-send [--proxy УЗЕЛ:ПОРТ | --no-proxy] [--connect-timeout С]\n"
-        "               [--read-timeout С]\n"
-        "               (--to ИМЯ | --operator КОД --number НОМЕР | --developers) [--] ТЕКСТ\n"
+        "               [--read-timeout С] [--cacert ФАЙЛ] [--dry-run]\n"
+        "               (--to ИМЯ | --operator КОД --number НОМЕР |\n"
+        "                --gateway ШЛЮЗ --number НОМЕР | --developers) [--] ТЕКСТ\n"
+        "  zelvano-send --list-gateways\n"
         "\n"
         "Отправляет одно SMS через веб-шлюз оператора точно так же, как программа Zelvano.\n"
         "\n"
@@ -174,11 +177,13 @@ QString SendUsage() {
         "  --read-timeout С       сколько секунд ждать ответа сервера (по умолчанию 60)\n"
         "  --help                 эта справка\n"
         "  --                     всё дальнейшее — текст сообщения\n"
+        "\n") + GatewayOptionsUsage() + QStringLiteral(
         "\n"
-        "ТЕКСТ — текст сообщения в UTF-8, одним аргументом; в нём допустимы только\n"
-        "символы кодировки Windows-1251. Адреса шлюзов и номер разработчиков можно\n"
-        "переопределить в разделе [Product] файла Zelvano.ini в каталоге установки\n"
-        "(значение InstallDir в HKEY_CURRENT_USER\\SOFTWARE\\Zelvano).\n"
+        "ТЕКСТ — текст сообщения в UTF-8, одним аргументом; для шлюзов операторов в нём\n"
+        "допустимы только символы кодировки Windows-1251. Адреса шлюзов операторов и\n"
+        "номер разработчиков можно переопределить в разделе [Product] файла\n"
+        "Zelvano.ini в каталоге установки (значение InstallDir в\n"
+        "HKEY_CURRENT_USER\\SOFTWARE\\Zelvano).\n"
         "\n"
         "Коды операторов:\n");
     for (int code = kFirstOperatorCode; code <= kLastOperatorCode; ++code)

@@ -1,9 +1,12 @@
 // zelvano-send: sends one message from a shell through the program's own dispatch.
 
+#include "app/GatewaySendCommand.h"
 #include "app/SendCommandLine.h"
 #include "app/StoredSettings.h"
 #include "dispatch/DispatchSend.h"
 #include "dispatch/HttpClient.h"
+#include "gateways/UserGateway.h"
+#include "platform/Cp1251.h"
 #include "platform/LocaleFormats.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
@@ -12,6 +15,7 @@
 #include "settings/ProductSettings.h"
 #include "settings/UnitOptions.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <cstdio>
@@ -48,10 +52,33 @@ StoredSend readStoredSend(const SendCommand& command, HttpClient& client) {
     return stored;
 }
 
+// The user's gateways, for a command that needs them; the keyring they may read needs
+// a QCoreApplication, which only they make.
+struct GatewaysOfCommand {
+    std::unique_ptr<QCoreApplication> application;
+    std::unique_ptr<CommandLineGateways> gateways;
+    const UserGateway* gateway = nullptr;  // the one the send goes to, when loaded
+};
+
+// Loads the gateways when the command names one, or its entry does. --gateway by id
+// or name becomes the command's operator code. An unknown gateway or an unreadable
+// --cacert is a ZelvanoError.
+GatewaysOfCommand loadGateways(SendCommand& command, int& argc, char** argv) {
+    GatewaysOfCommand loaded;
+    const bool named = !command.gateways.gateway.isEmpty();
+    if (!named && !command.gateways.list && !IsUserGatewayId(command.operatorCode)) return loaded;
+    loaded.application = std::make_unique<QCoreApplication>(argc, argv);
+    loaded.gateways = std::make_unique<CommandLineGateways>(command.gateways, stderr);
+    if (named) command.operatorCode = loaded.gateways->catalogue().Lookup(command.gateways.gateway).id;
+    loaded.gateway = loaded.gateways->catalogue().Find(command.operatorCode);
+    return loaded;
+}
+
 }  // namespace
 
-// No QCoreApplication: the blocking socket needs none, and going without keeps the
-// start of the process as light as a plain command-line tool's.
+// No QCoreApplication unless the user's gateways are involved: the blocking socket
+// needs none, and going without keeps the start of the process as light as a plain
+// command-line tool's.
 int main(int argc, char** argv) {
     QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i) arguments.append(QByteArray(argv[i]));
@@ -73,6 +100,19 @@ int main(int argc, char** argv) {
         print(stdout, SendUsage());
         return kSent;
     }
+    GatewaysOfCommand gateways;
+    try {
+        gateways = loadGateways(command, argc, argv);
+        // The built-in gateways send Windows-1251; an entry's gateway is known only now.
+        if (!command.to.isEmpty() && !IsUserGatewayId(command.operatorCode)) Cp1251::fromUnicode(command.text);
+    } catch (const ZelvanoError& e) {
+        print(stderr, e.message() + QLatin1Char('\n'));
+        return kBadArguments;
+    }
+    if (command.gateways.list) {
+        ListGateways(*gateways.gateways, stdout);
+        return kSent;
+    }
 
     HttpClient client;
     client.Request.ProxyServer = command.proxyHost;
@@ -88,9 +128,24 @@ int main(int argc, char** argv) {
         return kNotSent;
     }
 
-    const SendOutcome outcome =
-        DispatchSend(client, stored.product,
-                     {command.recipientKind, command.operatorCode, command.number, command.text, CaptureSendStamp()});
+    const SendInput input{command.recipientKind, command.operatorCode, command.number, command.text,
+                          CaptureSendStamp()};
+    std::optional<UserGateways> userGateways;
+    if (gateways.gateways) userGateways.emplace(gateways.gateways->view());
+    if (command.gateways.dryRun) {
+        try {
+            const PreparedSend builtIn =
+                gateways.gateway ? PreparedSend{}
+                                 : PrepareSend(client, stored.product, input, userGateways ? &*userGateways : nullptr);
+            const QByteArray request = DryRunRequest(client, builtIn, gateways.gateway, command.number, command.text);
+            std::fwrite(request.constData(), 1, static_cast<size_t>(request.size()), stdout);
+        } catch (const ZelvanoError& e) {
+            print(stderr, e.message() + QLatin1Char('\n'));
+            return kBadArguments;
+        }
+        return kSent;
+    }
+    const SendOutcome outcome = DispatchSend(client, stored.product, input, userGateways ? &*userGateways : nullptr);
     if (!outcome.sent) {
         print(stderr, QStringLiteral("Сообщение было отправлено с ошибками!\n") + outcome.reason + QLatin1Char('\n'));
         return kNotSent;
