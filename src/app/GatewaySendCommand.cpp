@@ -70,8 +70,12 @@ CommandLineGateways::CommandLineGateways(const GatewayOptions& options, std::FIL
       keyring_(std::make_unique<QtKeychainKeyring>()),
       secrets_({.keyring = keyring_.get(),
                 .environment = true,
-                .prompt = {},
-                .notice = [notices](const QString& text) { print(notices, text + QLatin1Char('\n')); }}),
+                .notice =
+                    [notices](const QString& reason) {
+                        print(notices, QStringLiteral("Ключи шлюзов берутся только из переменных окружения "
+                                                      "ZELVANO_SECRET_<ИМЯ>: %1.\n")
+                                           .arg(reason));
+                    }}),
       extraTrusted_(certificatesOf(options.caCertFile)) {}
 
 CommandLineGateways::~CommandLineGateways() = default;

@@ -14,10 +14,7 @@ QString GatewaySecrets::EnvironmentVariable(const QString& name) {
 
 void GatewaySecrets::keyringFailed(const QString& reason) {
     keyringFailed_ = true;
-    if (sources_.notice)
-        sources_.notice(QStringLiteral("Ключи шлюзов не сохранить и не прочитать: %1. Недостающие ключи будут "
-                                       "запрошены и сохранятся только до выхода из программы.")
-                            .arg(reason));
+    if (sources_.notice) sources_.notice(reason);
 }
 
 std::optional<QString> GatewaySecrets::Find(int gatewayId, const QString& name) {

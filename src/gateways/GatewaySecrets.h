@@ -21,14 +21,14 @@ class GatewaySecrets {
 public:
     // Asks the user for a gateway's secret; nothing when they decline.
     using Prompt = std::function<std::optional<QString>(const UserGateway& gateway, const QString& name)>;
-    // Tells the user something once, such as that the keyring cannot be used.
-    using Notice = std::function<void(const QString& text)>;
+    // Tells the user, once, why the keyring cannot be used.
+    using Notice = std::function<void(const QString& reason)>;
 
     struct Sources {
         Keyring* keyring = nullptr;  // none: memory only
         bool environment = false;    // read ZELVANO_SECRET_<NAME>
-        Prompt prompt;
-        Notice notice;
+        Prompt prompt = {};
+        Notice notice = {};
     };
 
     explicit GatewaySecrets(Sources sources);
