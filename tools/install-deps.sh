@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils xdotool imagemagick curl
   fonts-liberation2
   dbus-daemon
+  qtkeychain-qt6-dev gnome-keyring
 )
 
 missing=()
