@@ -61,8 +61,8 @@ struct GatewaysOfCommand {
 };
 
 // Loads the gateways when the command names one, or its entry does. --gateway by id
-// or name becomes the command's operator code. An unknown gateway or an unreadable
-// --cacert is a ZelvanoError.
+// or name becomes the command's operator code. An unknown gateway, a number it cannot
+// take or an unreadable --cacert is a ZelvanoError.
 GatewaysOfCommand loadGateways(SendCommand& command, int& argc, char** argv) {
     GatewaysOfCommand loaded;
     const bool named = !command.gateways.gateway.isEmpty();
@@ -71,6 +71,7 @@ GatewaysOfCommand loadGateways(SendCommand& command, int& argc, char** argv) {
     loaded.gateways = std::make_unique<CommandLineGateways>(command.gateways, stderr);
     if (named) command.operatorCode = loaded.gateways->catalogue().Lookup(command.gateways.gateway).id;
     loaded.gateway = loaded.gateways->catalogue().Find(command.operatorCode);
+    if (loaded.gateway) CheckUserGatewayNumber(*loaded.gateway, command.number);
     return loaded;
 }
 
