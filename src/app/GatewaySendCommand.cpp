@@ -4,7 +4,7 @@
 #include "dispatch/UserGatewayRequest.h"
 #include "dispatch/UserGatewaySend.h"
 #include "gateways/GatewayState.h"
-#include "platform/QtKeychainKeyring.h"
+#include "platform/DesktopKeyring.h"
 #include "platform/ZelvanoError.h"
 
 #include <QFile>
@@ -67,7 +67,7 @@ QString GatewayOptionsUsage() {
 
 CommandLineGateways::CommandLineGateways(const GatewayOptions& options, std::FILE* notices)
     : catalogue_(GatewayCatalogue::Load(GatewayCatalogue::DefaultFolder())),
-      keyring_(std::make_unique<QtKeychainKeyring>()),
+      keyring_(std::make_unique<DesktopKeyring>()),
       secrets_({.keyring = keyring_.get(),
                 .environment = true,
                 .notice =
