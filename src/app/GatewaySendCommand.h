@@ -17,10 +17,10 @@ class Keyring;
 
 // zelvano-send's options for the user's own gateways.
 struct GatewayOptions {
-    QString gateway;       // --gateway: an id or a name
-    bool list = false;     // --list-gateways
-    bool dryRun = false;   // --dry-run
-    QString caCertFile;    // --cacert
+    QString gateway;      // --gateway: an id or a name
+    bool list = false;    // --list-gateways
+    bool dryRun = false;  // --dry-run
+    QString caCertFile;   // --cacert
 };
 
 // Takes one option of the user's gateways, reading its value through `value` and

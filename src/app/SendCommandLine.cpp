@@ -138,8 +138,9 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
     const bool hasGateway = !command.gateways.gateway.isEmpty();
     const int recipients = developers + hasTo + (hasOperator || hasGateway || hasNumber);
     if (recipients != 1 || (hasOperator || hasGateway) != hasNumber || (hasOperator && hasGateway))
-        throw ZelvanoError(QStringLiteral("Укажите получателя: --to ИМЯ, либо --operator (или --gateway) и --number, "
-                                          "либо --developers"));
+        throw ZelvanoError(
+            QStringLiteral("Укажите получателя: --to ИМЯ, либо --operator (или --gateway) и --number, "
+                           "либо --developers"));
     if (command.noProxy && !command.proxyHost.isEmpty())
         throw ZelvanoError(QStringLiteral("--proxy и --no-proxy вместе не задаются"));
     command.recipientKind = developers ? kRecipientDevelopers : kRecipientAddressBookEntry;
@@ -154,38 +155,40 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
 
 QString SendUsage() {
     QString usage = QStringLiteral(
-        "Использование:\n"
-        "  zelvano-send [--proxy УЗЕЛ:ПОРТ | --no-proxy] [--connect-timeout С]\n"
-        "               [--read-timeout С] [--cacert ФАЙЛ] [--dry-run]\n"
-        "               (--to ИМЯ | --operator КОД --number НОМЕР |\n"
-        "                --gateway ШЛЮЗ --number НОМЕР | --developers) [--] ТЕКСТ\n"
-        "  zelvano-send --list-gateways\n"
-        "\n"
-        "Отправляет одно SMS через веб-шлюз оператора точно так же, как программа Zelvano.\n"
-        "\n"
-        "  --to ИМЯ               отправить абоненту из записной книжки программы, как это\n"
-        "                         сделало бы её окно: номер и оператор берутся из записи,\n"
-        "                         прокси-сервер — из настроек (если он там включён), а при\n"
-        "                         включённом журнале отправленных в Data/Sent.log каталога\n"
-        "                         установки добавляется строка, как её пишет окно\n"
-        "  --operator КОД         код оператора получателя (список ниже)\n"
-        "  --number НОМЕР         номер получателя, только цифры\n"
-        "  --developers           отправить сообщение разработчикам программы\n"
-        "  --proxy УЗЕЛ:ПОРТ      отправить через этот прокси-сервер\n"
-        "  --no-proxy             отправить напрямую, даже если в настройках включён прокси\n"
-        "  --connect-timeout С    сколько секунд ждать соединения (по умолчанию 30)\n"
-        "  --read-timeout С       сколько секунд ждать ответа сервера (по умолчанию 60)\n"
-        "  --help                 эта справка\n"
-        "  --                     всё дальнейшее — текст сообщения\n"
-        "\n") + GatewayOptionsUsage() + QStringLiteral(
-        "\n"
-        "ТЕКСТ — текст сообщения в UTF-8, одним аргументом; для шлюзов операторов в нём\n"
-        "допустимы только символы кодировки Windows-1251. Адреса шлюзов операторов и\n"
-        "номер разработчиков можно переопределить в разделе [Product] файла\n"
-        "Zelvano.ini в каталоге установки (значение InstallDir в\n"
-        "HKEY_CURRENT_USER\\SOFTWARE\\Zelvano).\n"
-        "\n"
-        "Коды операторов:\n");
+                        "Использование:\n"
+                        "  zelvano-send [--proxy УЗЕЛ:ПОРТ | --no-proxy] [--connect-timeout С]\n"
+                        "               [--read-timeout С] [--cacert ФАЙЛ] [--dry-run]\n"
+                        "               (--to ИМЯ | --operator КОД --number НОМЕР |\n"
+                        "                --gateway ШЛЮЗ --number НОМЕР | --developers) [--] ТЕКСТ\n"
+                        "  zelvano-send --list-gateways\n"
+                        "\n"
+                        "Отправляет одно SMS через веб-шлюз оператора точно так же, как программа Zelvano.\n"
+                        "\n"
+                        "  --to ИМЯ               отправить абоненту из записной книжки программы, как это\n"
+                        "                         сделало бы её окно: номер и оператор берутся из записи,\n"
+                        "                         прокси-сервер — из настроек (если он там включён), а при\n"
+                        "                         включённом журнале отправленных в Data/Sent.log каталога\n"
+                        "                         установки добавляется строка, как её пишет окно\n"
+                        "  --operator КОД         код оператора получателя (список ниже)\n"
+                        "  --number НОМЕР         номер получателя, только цифры\n"
+                        "  --developers           отправить сообщение разработчикам программы\n"
+                        "  --proxy УЗЕЛ:ПОРТ      отправить через этот прокси-сервер\n"
+                        "  --no-proxy             отправить напрямую, даже если в настройках включён прокси\n"
+                        "  --connect-timeout С    сколько секунд ждать соединения (по умолчанию 30)\n"
+                        "  --read-timeout С       сколько секунд ждать ответа сервера (по умолчанию 60)\n"
+                        "  --help                 эта справка\n"
+                        "  --                     всё дальнейшее — текст сообщения\n"
+                        "\n") +
+                    GatewayOptionsUsage() +
+                    QStringLiteral(
+                        "\n"
+                        "ТЕКСТ — текст сообщения в UTF-8, одним аргументом; для шлюзов операторов в нём\n"
+                        "допустимы только символы кодировки Windows-1251. Адреса шлюзов операторов и\n"
+                        "номер разработчиков можно переопределить в разделе [Product] файла\n"
+                        "Zelvano.ini в каталоге установки (значение InstallDir в\n"
+                        "HKEY_CURRENT_USER\\SOFTWARE\\Zelvano).\n"
+                        "\n"
+                        "Коды операторов:\n");
     for (int code = kFirstOperatorCode; code <= kLastOperatorCode; ++code)
         usage += QStringLiteral("  %1  %2\n").arg(code, 2).arg(RecipientLabel(code));
     usage += QStringLiteral(

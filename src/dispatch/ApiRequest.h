@@ -20,7 +20,7 @@ struct ApiRequest {
     std::uint16_t port = 0;  // 0: the scheme's own
     QByteArray target;       // the path and the query, ASCII
     QList<std::pair<QByteArray, QByteArray>> headers;
-    std::optional<QByteArray> body;        // a POST's, empty or not
+    std::optional<QByteArray> body;       // a POST's, empty or not
     QList<QSslCertificate> extraTrusted;  // trusted for this request besides the system's
 
     std::uint16_t effectivePort() const { return port != 0 ? port : (https ? 443 : 80); }

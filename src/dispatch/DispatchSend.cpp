@@ -89,7 +89,8 @@ PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, con
 
 PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
                          const UserGateways* gateways) {
-    return PrepareSend(client, product, input, [&input] { return input.operatorCode; }, gateways);
+    return PrepareSend(
+        client, product, input, [&input] { return input.operatorCode; }, gateways);
 }
 
 void FollowUpFetch(HttpClient& client, const ProductSettings& product) {

@@ -176,8 +176,9 @@ void HttpClient::tunnel(const ApiRequest& request, RequestClock& clock) {
                                .arg(QString::fromUtf8(authority), QString::fromLatin1(statusLine)));
     // The server speaks first only after TLS has begun.
     if (!head.endsWith("\r\n\r\n"))
-        throw ZelvanoError(
-            QStringLiteral("Прокси-сервер %1:%2 прислал лишние данные после ответа на CONNECT").arg(open_.host).arg(open_.port));
+        throw ZelvanoError(QStringLiteral("Прокси-сервер %1:%2 прислал лишние данные после ответа на CONNECT")
+                               .arg(open_.host)
+                               .arg(open_.port));
 }
 
 HttpReply HttpClient::Exchange(const ApiRequest& request) {

@@ -10,15 +10,14 @@ constexpr qsizetype kShownTextLimit = 300;
 // them), no longer than a dialog can hold.
 QString shown(const QString& text) {
     QString out;
-    for (const QChar c : text) out += c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0) ? QChar(' ') : c;
+    for (const QChar c : text)
+        out += c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0) ? QChar(' ') : c;
     out = out.simplified();
     if (out.size() > kShownTextLimit) out = out.left(kShownTextLimit) + QStringLiteral("…");
     return out;
 }
 
-QString valueText(const JsonValue& value) {
-    return value.isString() ? value.text : WriteJson(value);
-}
+QString valueText(const JsonValue& value) { return value.isString() ? value.text : WriteJson(value); }
 
 class Judge {
 public:
@@ -39,15 +38,16 @@ private:
     // The first rule the reply breaks, as a reason; empty when it breaks none.
     QString failedRule() {
         const GatewaySuccessRule& rule = gateway_.success;
-        const bool statusOk = rule.statuses.isEmpty() ? reply_.statusCode / 100 == 2
-                                                      : rule.statuses.contains(reply_.statusCode);
+        const bool statusOk =
+            rule.statuses.isEmpty() ? reply_.statusCode / 100 == 2 : rule.statuses.contains(reply_.statusCode);
         if (!statusOk) return QStringLiteral("код ответа %1").arg(reply_.statusCode);
         for (const auto& [pointer, expected] : rule.json) {
             if (!json()) return QStringLiteral("ответ не в формате JSON");
             const JsonValue* found = ResolveJsonPointer(*json_, pointer);
             if (!found) return QStringLiteral("в ответе нет %1").arg(pointer);
             if (!JsonEquals(*found, expected))
-                return QStringLiteral("в ответе %1 = %2 вместо %3").arg(pointer, WriteJson(*found), WriteJson(expected));
+                return QStringLiteral("в ответе %1 = %2 вместо %3")
+                    .arg(pointer, WriteJson(*found), WriteJson(expected));
         }
         if (!rule.contains.isEmpty() && !DecodeInCharset(reply_.body, gateway_.charset).contains(rule.contains))
             return QStringLiteral("в ответе нет текста «%1»").arg(rule.contains);

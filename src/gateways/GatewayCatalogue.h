@@ -10,7 +10,7 @@
 // One file of the gateways folder: its gateway, or why it is refused.
 struct GatewayFileEntry {
     QString fileName;
-    int id = 0;  // the id the file claims, also when broken; 0 when it names none
+    int id = 0;                          // the id the file claims, also when broken; 0 when it names none
     std::optional<UserGateway> gateway;  // empty when the file is broken
     GatewayFileProblem problem;
 

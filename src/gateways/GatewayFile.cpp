@@ -26,7 +26,8 @@ bool isHeaderName(const QString& name) {
         const bool alnum = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
                            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
                            (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-        if (!alnum && !(c.unicode() < 0x80 && QByteArrayView("!#$%&'*+-.^_`|~").contains(static_cast<char>(c.unicode()))))
+        if (!alnum &&
+            !(c.unicode() < 0x80 && QByteArrayView("!#$%&'*+-.^_`|~").contains(static_cast<char>(c.unicode()))))
             return false;
     }
     return true;
@@ -92,7 +93,8 @@ public:
             jsonBody(*v);
             g.json = *v;
         }
-        if (g.form && g.json) fail(*root_.member(QStringLiteral("json")), QStringLiteral("задайте «form» или «json», не оба"));
+        if (g.form && g.json)
+            fail(*root_.member(QStringLiteral("json")), QStringLiteral("задайте «form» или «json», не оба"));
         g.method = method(g.form || g.json);
         basicAuth(g);
         success(g);
@@ -104,7 +106,9 @@ public:
     }
 
 private:
-    [[noreturn]] static void fail(const JsonValue& at, const QString& reason) { throw JsonSyntaxError(at.offset, reason); }
+    [[noreturn]] static void fail(const JsonValue& at, const QString& reason) {
+        throw JsonSyntaxError(at.offset, reason);
+    }
 
     const JsonValue& required(const QString& key) const {
         const JsonValue* v = root_.member(key);
@@ -258,7 +262,8 @@ private:
     void success(UserGateway& g) const {
         const JsonValue* v = root_.member(QStringLiteral("success"));
         if (!v) return;
-        object(*v, QStringLiteral("success"), {QStringLiteral("status"), QStringLiteral("json"), QStringLiteral("contains")});
+        object(*v, QStringLiteral("success"),
+               {QStringLiteral("status"), QStringLiteral("json"), QStringLiteral("contains")});
         if (const JsonValue* status = v->member(QStringLiteral("status"))) {
             if (!(status->isString() && status->text == QLatin1String("2xx"))) {
                 if (status->type != JsonValue::Type::Array || status->items.empty())
@@ -266,7 +271,8 @@ private:
                 for (const JsonValue& code : status->items) {
                     bool ok = false;
                     const int number = code.type == JsonValue::Type::Number ? code.text.toInt(&ok) : 0;
-                    if (!ok || number < 100 || number > 599) fail(code, QStringLiteral("код ответа — число от 100 до 599"));
+                    if (!ok || number < 100 || number > 599)
+                        fail(code, QStringLiteral("код ответа — число от 100 до 599"));
                     g.success.statuses.append(number);
                 }
             }
@@ -276,7 +282,8 @@ private:
                 fail(*json, QStringLiteral("«json» в «success» — объект {\"/указатель\": ожидаемое значение}"));
             for (const JsonMember& m : json->members) {
                 if (!IsJsonPointer(m.name))
-                    fail(m.value, QStringLiteral("«%1» — не указатель JSON (RFC 6901): он начинается с «/»").arg(m.name));
+                    fail(m.value,
+                         QStringLiteral("«%1» — не указатель JSON (RFC 6901): он начинается с «/»").arg(m.name));
                 g.success.json.append({m.name, m.value});
             }
         }
@@ -352,11 +359,11 @@ private:
 
 const QStringList& GatewayFileKeys() {
     static const QStringList keys = {
-        QStringLiteral("$schema"), QStringLiteral("id"),         QStringLiteral("name"),
-        QStringLiteral("description"), QStringLiteral("method"), QStringLiteral("url"),
-        QStringLiteral("charset"), QStringLiteral("headers"),    QStringLiteral("form"),
-        QStringLiteral("json"),    QStringLiteral("basic_auth"), QStringLiteral("success"),
-        QStringLiteral("error"),   QStringLiteral("segments"),   QStringLiteral("ca_file")};
+        QStringLiteral("$schema"),     QStringLiteral("id"),         QStringLiteral("name"),
+        QStringLiteral("description"), QStringLiteral("method"),     QStringLiteral("url"),
+        QStringLiteral("charset"),     QStringLiteral("headers"),    QStringLiteral("form"),
+        QStringLiteral("json"),        QStringLiteral("basic_auth"), QStringLiteral("success"),
+        QStringLiteral("error"),       QStringLiteral("segments"),   QStringLiteral("ca_file")};
     return keys;
 }
 

@@ -50,8 +50,7 @@ QHash<QString, QString> GatewaySecrets::Collect(const UserGateway& gateway) {
             value = sources_.prompt(gateway, name);
             if (value) known_.insert(KeyringKey(gateway.id, name), *value);
         }
-        if (!value)
-            throw ZelvanoError(QStringLiteral("Для шлюза «%1» не задан ключ «%2»").arg(gateway.name, name));
+        if (!value) throw ZelvanoError(QStringLiteral("Для шлюза «%1» не задан ключ «%2»").arg(gateway.name, name));
         secrets.insert(name, *value);
     }
     return secrets;

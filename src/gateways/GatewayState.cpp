@@ -3,8 +3,7 @@
 #include "gateways/GatewaySecrets.h"
 
 GatewayState StateOf(const GatewayFileEntry& entry, GatewaySecrets& secrets) {
-    if (!entry.gateway)
-        return {GatewayState::Kind::Broken, {}, QStringLiteral("ошибка: ") + entry.problemText()};
+    if (!entry.gateway) return {GatewayState::Kind::Broken, {}, QStringLiteral("ошибка: ") + entry.problemText()};
     const QStringList missing = secrets.Missing(*entry.gateway);
     if (missing.isEmpty()) return {GatewayState::Kind::Ready, {}, QStringLiteral("готов")};
     return {GatewayState::Kind::SecretMissing, missing,

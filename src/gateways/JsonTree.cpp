@@ -80,8 +80,7 @@ private:
     }
 
     void enter(int depth) const {
-        if (depth > kJsonMaxDepth)
-            fail(QStringLiteral("вложенность глубже %1 уровней").arg(kJsonMaxDepth));
+        if (depth > kJsonMaxDepth) fail(QStringLiteral("вложенность глубже %1 уровней").arg(kJsonMaxDepth));
     }
 
     void readObject(JsonValue& value, int depth) {
@@ -183,7 +182,8 @@ private:
                 ++pos_;
                 return out;
             }
-            if (c.unicode() < 0x20) fail(QStringLiteral("управляющий символ внутри строки: пишите его как \\n, \\t или \\u"));
+            if (c.unicode() < 0x20)
+                fail(QStringLiteral("управляющий символ внутри строки: пишите его как \\n, \\t или \\u"));
             if (c != QLatin1Char('\\')) {
                 out += c;
                 ++pos_;

@@ -53,9 +53,9 @@ struct UserGateway {
     std::uint16_t port = 0;  // 0: the scheme's own
     GatewayTemplate target;  // the path and the query of the URL
     GatewayCharset charset = GatewayCharset::Utf8;
-    QList<TemplatePair> headers;                    // in the file's order
-    std::optional<QList<TemplatePair>> form;        // names as written, values templates
-    std::optional<JsonValue> json;                  // its string values are templates
+    QList<TemplatePair> headers;                                           // in the file's order
+    std::optional<QList<TemplatePair>> form;                               // names as written, values templates
+    std::optional<JsonValue> json;                                         // its string values are templates
     std::optional<std::pair<GatewayTemplate, GatewayTemplate>> basicAuth;  // user, password
     GatewaySuccessRule success;
     std::optional<QString> errorPointer;  // where a failed reply says why

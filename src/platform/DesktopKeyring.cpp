@@ -27,7 +27,8 @@ Keyring& DesktopKeyring::loaded() {
             return *keyring_;
         }
     }
-    throw KeyringUnavailable(QStringLiteral("не найден модуль связки ключей (%1)").arg(tried.join(QStringLiteral(", "))));
+    throw KeyringUnavailable(
+        QStringLiteral("не найден модуль связки ключей (%1)").arg(tried.join(QStringLiteral(", "))));
 }
 
 std::optional<QString> DesktopKeyring::Read(const QString& key) { return loaded().Read(key); }

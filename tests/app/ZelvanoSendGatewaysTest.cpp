@@ -79,7 +79,8 @@ TEST_F(ZelvanoSendGateways, SendsThroughTheGatewayNamedByIdOrName) {
     const QByteArray request = proxy.requests().at(0).bytes;
     EXPECT_TRUE(request.startsWith("POST /v1/send HTTP/1.1\r\nHost: gateway.test\r\nAuthorization: Bearer T0KEN\r\n"))
         << request.constData();
-    EXPECT_TRUE(request.endsWith("Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body))
+    EXPECT_TRUE(
+        request.endsWith("Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body))
         << request.constData();
 
     EXPECT_EQ(send(viaProxy() << "--gateway"
@@ -129,15 +130,17 @@ TEST_F(ZelvanoSendGateways, WithoutTheSecretNothingIsSentAndTheMissingKeyringIsT
 
 TEST_F(ZelvanoSendGateways, ListsEveryGatewayWithItsState) {
     putGateway(QStringLiteral("broken.json"), "{\"id\": 131,\n  \"name\": 5}");
-    putGateway(QStringLiteral("open.json"), R"({"id": 132, "name": "Открытый", "url": "http://gw.test/?to={number}&m={text}"})");
+    putGateway(QStringLiteral("open.json"),
+               R"({"id": 132, "name": "Открытый", "url": "http://gw.test/?to={number}&m={text}"})");
     const Finished run = send({"--list-gateways"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(QString::fromUtf8(run.out), QStringLiteral("Шлюзы из %1:\n"
-                                                         "131  broken.json — ошибка: broken.json, строка 2, столбец 11: "
-                                                         "здесь ожидалась строка в кавычках\n"
-                                                         "130  Мой шлюз — нет ключа: token\n"
-                                                         "132  Открытый — готов\n")
-                                              .arg(folder()));
+    EXPECT_EQ(QString::fromUtf8(run.out),
+              QStringLiteral("Шлюзы из %1:\n"
+                             "131  broken.json — ошибка: broken.json, строка 2, столбец 11: "
+                             "здесь ожидалась строка в кавычках\n"
+                             "130  Мой шлюз — нет ключа: token\n"
+                             "132  Открытый — готов\n")
+                  .arg(folder()));
     EXPECT_EQ(QString::fromUtf8(run.err).count(QLatin1Char('\n')), 1) << run.err.constData();
 
     setSecret(QStringLiteral("T0KEN"));
@@ -157,10 +160,12 @@ TEST_F(ZelvanoSendGateways, DryRunShowsTheRequestWithSecretsMaskedAndSendsNothin
                                          << "Привет");
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     const QByteArray body = R"({"to":"+4915112345678","text":"Привет"})";
-    EXPECT_EQ(run.out, "POST /v1/send HTTP/1.1\r\nHost: gateway.test\r\nAuthorization: Bearer ***\r\n"
-                       "User-Agent: Zelvano/" ZELVANO_VERSION_TEXT "\r\nContent-Type: application/json\r\n"
-                       "Content-Length: " +
-                           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    EXPECT_EQ(run.out,
+              "POST /v1/send HTTP/1.1\r\nHost: gateway.test\r\nAuthorization: Bearer ***\r\n"
+              "User-Agent: Zelvano/" ZELVANO_VERSION_TEXT
+              "\r\nContent-Type: application/json\r\n"
+              "Content-Length: " +
+                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 
     // A built-in gateway's request, through the proxy as it would go.
     const Finished builtIn = send(viaProxy() << "--dry-run"
@@ -214,7 +219,8 @@ TEST_F(ZelvanoSendGateways, ACanarySecretAppearsNowhere) {
         entry.writeString(QStringLiteral("Phone"), QStringLiteral("4915112345678"));
         entry.writeInteger(QStringLiteral("Operator"), 130);
     }
-    proxy.script({json("200 OK", "{}"), json("401 Unauthorized", R"({"message": "Token )" + canary + R"( is not valid"})")});
+    proxy.script(
+        {json("200 OK", "{}"), json("401 Unauthorized", R"({"message": "Token )" + canary + R"( is not valid"})")});
     QList<Finished> runs;
     runs << send(viaProxy() << "--to"
                             << "Ханс"

@@ -59,16 +59,16 @@ FakeGateway::Reply reply(const QByteArray& status, const QByteArray& json) {
 class ExampleGatewaysTest : public testing::Test {
 protected:
     UserGateway example(const char* file) {
-        const GatewayFileResult read = ReadGatewayFile(QStringLiteral(ZELVANO_GATEWAY_EXAMPLES "/") + QLatin1String(file));
+        const GatewayFileResult read =
+            ReadGatewayFile(QStringLiteral(ZELVANO_GATEWAY_EXAMPLES "/") + QLatin1String(file));
         EXPECT_TRUE(read.gateway) << read.problem.reason.toStdString();
         return *read.gateway;
     }
     // Sends the text through the example against the fake; the failure, or empty.
     QString send(const UserGateway& g) {
         LoopbackClient loopback(fake.port());
-        const QString failure = FailureOf([&] {
-            PostGatewaySend(loopback.client, PrepareGatewaySend(g, kNumber, kText, secrets, TestCa()));
-        });
+        const QString failure = FailureOf(
+            [&] { PostGatewaySend(loopback.client, PrepareGatewaySend(g, kNumber, kText, secrets, TestCa())); });
         EXPECT_EQ(loopback.dialed->at(0).host, g.host);
         EXPECT_EQ(loopback.dialed->at(0).port, 443);
         return failure == QLatin1String("<no failure>") ? QString() : failure;
@@ -107,7 +107,8 @@ TEST_F(ExampleGatewaysTest, TwilioPostsAFormWithBasicAuthAndWants201) {
     const UserGateway g = example("twilio.json");
     fake.script({reply("201 Created", R"({"sid": "SMXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "status": "queued"})"),
                  reply("200 OK", R"({"sid": "SMXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"})"),
-                 reply("400 Bad Request", R"({"code": 21211, "message": "The 'To' number 79210000000 is not a valid phone number.",
+                 reply("400 Bad Request",
+                       R"({"code": 21211, "message": "The 'To' number 79210000000 is not a valid phone number.",
                                              "more_info": "https://www.twilio.com/docs/errors/21211", "status": 400})")});
     EXPECT_EQ(send(g), QString());
     EXPECT_EQ(send(g), QStringLiteral("Шлюз «Twilio» не принял сообщение: код ответа 200 (HTTP/1.1 200 OK)"));

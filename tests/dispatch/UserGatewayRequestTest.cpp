@@ -33,15 +33,16 @@ TEST(UserGatewayRequest, PostOfAFormWithBasicAuthorization) {
         "basic_auth": ["{secret:sid}", "{secret:token}"],
         "form": [["To", "+{number}"], ["From", "Zelvano"], ["Body", "{text}"]]})");
     const QByteArray body = "To=%2B79210000000&From=Zelvano&Body=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82+%26+%3D";
-    EXPECT_EQ(framed(g, QStringLiteral("Привет & ="), {{QStringLiteral("sid"), QStringLiteral("AC/1")},
-                                                      {QStringLiteral("token"), QStringLiteral("t:ok")}}),
-              "POST /Accounts/AC%2F1/Messages.json HTTP/1.1\r\n"
-              "Host: api.example.test:8443\r\n"
-              "Authorization: Basic " +
-                  QByteArray("AC/1:t:ok").toBase64() + "\r\n" + kZelvanoAgent +
-                  "Content-Type: application/x-www-form-urlencoded\r\n"
-                  "Content-Length: " +
-                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    EXPECT_EQ(
+        framed(g, QStringLiteral("Привет & ="),
+               {{QStringLiteral("sid"), QStringLiteral("AC/1")}, {QStringLiteral("token"), QStringLiteral("t:ok")}}),
+        "POST /Accounts/AC%2F1/Messages.json HTTP/1.1\r\n"
+        "Host: api.example.test:8443\r\n"
+        "Authorization: Basic " +
+            QByteArray("AC/1:t:ok").toBase64() + "\r\n" + kZelvanoAgent +
+            "Content-Type: application/x-www-form-urlencoded\r\n"
+            "Content-Length: " +
+            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 }
 
 TEST(UserGatewayRequest, PostOfJsonWithABearerToken) {
@@ -88,9 +89,10 @@ TEST(UserGatewayRequest, Windows1251EncodesInItsCodePageAndRefusesWhatItCannotHo
     const UserGateway g = GatewayFrom(R"({"id": 115, "name": "W", "charset": "windows-1251",
         "url": "http://x.test/s?m={text}&n={number}", "form": [["m", "{text}"]]})");
     EXPECT_TRUE(framed(g, QStringLiteral("Жё Ё"), {}).startsWith("POST /s?m=%C6%B8%20%A8&n=79210000000 HTTP/1.1\r\n"));
-    EXPECT_TRUE(framed(g, QStringLiteral("Жё Ё"), {}).endsWith(
-        "Content-Type: application/x-www-form-urlencoded; charset=windows-1251\r\nContent-Length: 12\r\n"
-        "Connection: close\r\n\r\nm=%C6%B8+%A8"));
+    EXPECT_TRUE(
+        framed(g, QStringLiteral("Жё Ё"), {})
+            .endsWith("Content-Type: application/x-www-form-urlencoded; charset=windows-1251\r\nContent-Length: 12\r\n"
+                      "Connection: close\r\n\r\nm=%C6%B8+%A8"));
     EXPECT_TRUE(FailureOf([&] { framed(g, QStringLiteral("🙂"), {}); }).contains(QStringLiteral("Windows-1251")));
 }
 
@@ -119,7 +121,8 @@ TEST(UserGatewayRequest, ABasicUserNameWithAColonIsRefused) {
         "basic_auth": ["{secret:user}", "{secret:password}"]})");
     EXPECT_EQ(FailureOf([&] {
                   framed(g, QStringLiteral("x"),
-                         {{QStringLiteral("user"), QStringLiteral("a:b")}, {QStringLiteral("password"), QStringLiteral("p")}});
+                         {{QStringLiteral("user"), QStringLiteral("a:b")},
+                          {QStringLiteral("password"), QStringLiteral("p")}});
               }),
               QStringLiteral("Имя для Basic-авторизации шлюза «B» содержит «:»: сообщение не отправлено"));
 }
@@ -132,15 +135,15 @@ TEST(UserGatewayRequest, TheMaskedRequestShowsNoSecret) {
     const QByteArray masked =
         FrameApiRequest(BuildMaskedUserGatewayRequest(g, kNumber, QStringLiteral("Привет")), false);
     const QByteArray body = R"({"from":"***","text":"Привет"})";
-    EXPECT_EQ(masked, "POST /a/***/s?key=***&n=79210000000 HTTP/1.1\r\n"
-                      "Host: x.test\r\n"
-                      "X-Key: k=***\r\n"
-                      "Authorization: Basic ***\r\n" +
-                          kZelvanoAgent + "Content-Type: application/json\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    EXPECT_EQ(masked,
+              "POST /a/***/s?key=***&n=79210000000 HTTP/1.1\r\n"
+              "Host: x.test\r\n"
+              "X-Key: k=***\r\n"
+              "Authorization: Basic ***\r\n" +
+                  kZelvanoAgent + "Content-Type: application/json\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 }
 
 TEST(UserGatewayRequest, TheMessageIsTrimmedWithLfLineBreaks) {
-    EXPECT_EQ(UserGatewayMessage(QStringLiteral(" \r\n\tРаз\r\nдва\rтри\n\r\n ")),
-              QStringLiteral("Раз\nдва\nтри"));
+    EXPECT_EQ(UserGatewayMessage(QStringLiteral(" \r\n\tРаз\r\nдва\rтри\n\r\n ")), QStringLiteral("Раз\nдва\nтри"));
 }

@@ -59,14 +59,14 @@ TEST_F(UserGatewaySendTest, SendsOverVerifiedTls) {
     fake.script({{json("200 OK", kOk).bytes, false}});
     EXPECT_EQ(sendTo(fake, GatewayFrom(kBearerGateway)), QString());
     const QByteArray body = R"({"to":"+79210000000","text":"Привет"})";
-    EXPECT_EQ(fake.requests().at(0).bytes, "POST /v1/send HTTP/1.1\r\n"
-                                           "Host: gateway.test\r\n"
-                                           "Authorization: Bearer T0KEN\r\n" +
-                                               kZelvanoAgent +
-                                               "Content-Type: application/json\r\n"
-                                               "Content-Length: " +
-                                               QByteArray::number(body.size()) +
-                                               "\r\nConnection: close\r\n\r\n" + body);
+    EXPECT_EQ(fake.requests().at(0).bytes,
+              "POST /v1/send HTTP/1.1\r\n"
+              "Host: gateway.test\r\n"
+              "Authorization: Bearer T0KEN\r\n" +
+                  kZelvanoAgent +
+                  "Content-Type: application/json\r\n"
+                  "Content-Length: " +
+                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     EXPECT_TRUE(fake.closedByClient(0));
 }
 
@@ -74,8 +74,9 @@ TEST_F(UserGatewaySendTest, RefusesACertificateItCannotTrustNamingHostAndReason)
     const QString prefix = QStringLiteral("Не удалось установить защищённое соединение с ");
     {
         FakeGateway fake({.tls = FakeGateway::Tls::Trusted});  // signed by a CA only the test knows
-        EXPECT_EQ(sendTo(fake, GatewayFrom(kBearerGateway), {}),
-                  prefix + QStringLiteral("gateway.test: сертификат сервера не заверен доверенным центром сертификации"));
+        EXPECT_EQ(
+            sendTo(fake, GatewayFrom(kBearerGateway), {}),
+            prefix + QStringLiteral("gateway.test: сертификат сервера не заверен доверенным центром сертификации"));
         EXPECT_TRUE(fake.requests(0).isEmpty());
     }
     {
@@ -86,7 +87,8 @@ TEST_F(UserGatewaySendTest, RefusesACertificateItCannotTrustNamingHostAndReason)
     {
         FakeGateway fake({.tls = FakeGateway::Tls::Trusted});
         const UserGateway other = GatewayFrom(QByteArray(kBearerGateway).replace("gateway.test", "other.test"));
-        EXPECT_EQ(sendTo(fake, other), prefix + QStringLiteral("other.test: сертификат сервера выдан не для other.test"));
+        EXPECT_EQ(sendTo(fake, other),
+                  prefix + QStringLiteral("other.test: сертификат сервера выдан не для other.test"));
         EXPECT_TRUE(fake.requests(0).isEmpty());
     }
     {
@@ -101,7 +103,8 @@ TEST_F(UserGatewaySendTest, RefusesACertificateItCannotTrustNamingHostAndReason)
 TEST_F(UserGatewaySendTest, TheGatewaysCaFileIsTrustedForItAlone) {
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::copy(TestTlsFile("test-ca.pem"), dir.filePath(QStringLiteral("ca.pem"))));
-    const QByteArray file = QByteArray(kBearerGateway).replace(R"("name": "Bearer",)", R"("name": "Bearer", "ca_file": "ca.pem",)");
+    const QByteArray file =
+        QByteArray(kBearerGateway).replace(R"("name": "Bearer",)", R"("name": "Bearer", "ca_file": "ca.pem",)");
     const GatewayFileResult read = ParseGatewayFile(file, QStringLiteral("g.json"), dir.path());
     ASSERT_TRUE(read.gateway);
     FakeGateway fake({.tls = FakeGateway::Tls::Trusted});
@@ -116,7 +119,8 @@ TEST_F(UserGatewaySendTest, GoesThroughTheProxyByConnect) {
     client.Request.ProxyServer = QStringLiteral("127.0.0.1");
     client.Request.ProxyPort = proxy.port();
     PostGatewaySend(client, prepare(GatewayFrom(kBearerGateway)));
-    EXPECT_EQ(proxy.tunnels(), QList<QByteArray>{"CONNECT gateway.test:443 HTTP/1.1\r\nHost: gateway.test:443\r\n\r\n"});
+    EXPECT_EQ(proxy.tunnels(),
+              QList<QByteArray>{"CONNECT gateway.test:443 HTTP/1.1\r\nHost: gateway.test:443\r\n\r\n"});
     EXPECT_TRUE(proxy.requests().at(0).bytes.startsWith("POST /v1/send HTTP/1.1\r\nHost: gateway.test\r\n"));
 }
 
@@ -138,7 +142,8 @@ TEST_F(UserGatewaySendTest, PlainHttpThroughTheProxyNamesTheWholeUrl) {
     client.Request.ProxyServer = QStringLiteral("127.0.0.1");
     client.Request.ProxyPort = proxy.port();
     PostGatewaySend(client, prepare(GatewayFrom(QByteArray(kBearerGateway).replace("https://", "http://"))));
-    EXPECT_TRUE(proxy.requests().at(0).bytes.startsWith("POST http://gateway.test/v1/send HTTP/1.1\r\nHost: gateway.test\r\n"));
+    EXPECT_TRUE(
+        proxy.requests().at(0).bytes.startsWith("POST http://gateway.test/v1/send HTTP/1.1\r\nHost: gateway.test\r\n"));
 }
 
 TEST_F(UserGatewaySendTest, ASecretTheServerEchoesNeverReachesTheErrorText) {

@@ -34,7 +34,8 @@ protected:
 TEST_F(GatewayCatalogueTest, ABrokenFileBesideGoodOnesStopsNothing) {
     put(QStringLiteral("b.json"), gatewayFile(102, "Второй"));
     put(QStringLiteral("a.json"), "{\"id\": 101,\n \"name\": \"Первый\",\n \"url\": 5}");
-    put(QStringLiteral("c.json"), gatewayFile(103, "Третий", R"(, "headers": [["Authorization", "Bearer {secret:token}"]])"));
+    put(QStringLiteral("c.json"),
+        gatewayFile(103, "Третий", R"(, "headers": [["Authorization", "Bearer {secret:token}"]])"));
     put(QStringLiteral("notes.txt"), "not a gateway");
     const GatewayCatalogue catalogue = GatewayCatalogue::Load(dir.path());
 
@@ -65,7 +66,8 @@ TEST_F(GatewayCatalogueTest, TwoFilesClaimingOneIdAreBothRefused) {
     const GatewayCatalogue catalogue = GatewayCatalogue::Load(dir.path());
     EXPECT_EQ(catalogue.Find(150), nullptr);
     EXPECT_NE(catalogue.Find(151), nullptr);
-    EXPECT_EQ(catalogue.BrokenWithId(150)->problemText(), QStringLiteral("one.json: номер 150 занят также шлюзом из two.json"));
+    EXPECT_EQ(catalogue.BrokenWithId(150)->problemText(),
+              QStringLiteral("one.json: номер 150 занят также шлюзом из two.json"));
 }
 
 TEST_F(GatewayCatalogueTest, LooksGatewaysUpByIdOrName) {
@@ -78,8 +80,10 @@ TEST_F(GatewayCatalogueTest, LooksGatewaysUpByIdOrName) {
     EXPECT_EQ(catalogue.Lookup(QStringLiteral("мой шлюз")).id, 101);
     EXPECT_EQ(FailureOf([&] { catalogue.Lookup(QStringLiteral("twin")); }),
               QStringLiteral("Шлюзов с именем «twin» несколько (102 и 103): укажите номер"));
-    EXPECT_TRUE(FailureOf([&] { catalogue.Lookup(QStringLiteral("104")); })
-                    .startsWith(QStringLiteral("Шлюз 104 не загружен: d.json, строка 1, столбец 1: нет обязательного ключа")));
+    EXPECT_TRUE(
+        FailureOf([&] {
+            catalogue.Lookup(QStringLiteral("104"));
+        }).startsWith(QStringLiteral("Шлюз 104 не загружен: d.json, строка 1, столбец 1: нет обязательного ключа")));
     EXPECT_EQ(FailureOf([&] { catalogue.Lookup(QStringLiteral("105")); }),
               QStringLiteral("Шлюза с номером 105 нет в ") + dir.path());
 }

@@ -74,9 +74,8 @@ TEST(GatewayFile, ReadsEveryKey) {
     EXPECT_EQ(g.success.contains, QStringLiteral("accepted"));
     EXPECT_EQ(g.errorPointer, QStringLiteral("/error/message"));
     EXPECT_EQ(g.segments, SegmentCounting::Gsm);
-    EXPECT_EQ(g.secretNames(),
-              (QStringList{QStringLiteral("api_key"), QStringLiteral("token"), QStringLiteral("user"),
-                           QStringLiteral("password")}));
+    EXPECT_EQ(g.secretNames(), (QStringList{QStringLiteral("api_key"), QStringLiteral("token"), QStringLiteral("user"),
+                                            QStringLiteral("password")}));
 }
 
 TEST(GatewayFile, TakesSensibleDefaults) {
@@ -86,8 +85,7 @@ TEST(GatewayFile, TakesSensibleDefaults) {
     EXPECT_EQ(get.gateway->method, GatewayMethod::Get);
     EXPECT_FALSE(get.gateway->https);
     EXPECT_EQ(get.gateway->effectivePort(), 80);
-    EXPECT_EQ(get.gateway->target.Render({QStringLiteral("1"), QStringLiteral("2"), {}}),
-              QStringLiteral("/?to=1&t=2"));
+    EXPECT_EQ(get.gateway->target.Render({QStringLiteral("1"), QStringLiteral("2"), {}}), QStringLiteral("/?to=1&t=2"));
     EXPECT_EQ(get.gateway->charset, GatewayCharset::Utf8);
     EXPECT_TRUE(get.gateway->success.statuses.isEmpty());
     EXPECT_FALSE(get.gateway->errorPointer);
@@ -171,7 +169,8 @@ TEST(GatewayFile, ReadsTheTrustedCertificatesOfCaFileBesideTheFile) {
     ASSERT_TRUE(read.gateway) << read.problem.reason.toStdString();
     EXPECT_EQ(read.gateway->caCertificates.size(), 1);
     EXPECT_EQ(read.gateway->caFile, dir.filePath(QStringLiteral("ca.pem")));
-    EXPECT_TRUE(verdictOf(withLine("", R"(  "ca_file": "empty.pem")"), dir.path()).contains(QStringLiteral("нет сертификатов")));
+    EXPECT_TRUE(verdictOf(withLine("", R"(  "ca_file": "empty.pem")"), dir.path())
+                    .contains(QStringLiteral("нет сертификатов")));
 }
 
 TEST(GatewayFile, TheShippedExamplesAndTheSchemaAgreeWithTheReader) {

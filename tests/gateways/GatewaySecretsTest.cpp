@@ -8,11 +8,11 @@
 namespace {
 
 UserGateway gatewayUsing(const char* names) {
-    GatewayFileResult read = ParseGatewayFile(
-        QStringLiteral(R"({"id": 120, "name": "G", "url": "https://gw.test/?to={number}&m={text}%1"})")
-            .arg(QString::fromUtf8(names))
-            .toUtf8(),
-        QStringLiteral("g.json"), {});
+    GatewayFileResult read =
+        ParseGatewayFile(QStringLiteral(R"({"id": 120, "name": "G", "url": "https://gw.test/?to={number}&m={text}%1"})")
+                             .arg(QString::fromUtf8(names))
+                             .toUtf8(),
+                         QStringLiteral("g.json"), {});
     return *read.gateway;
 }
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 TEST(GatewayTemplate, SubstitutesPlaceholdersAndKeepsDoubledBraces) {
-    const TemplateValues values{QStringLiteral("79210000000"), QStringLiteral("{text}"),
-                                {{QStringLiteral("api_key"), QStringLiteral("K}{")}}};
+    const TemplateValues values{
+        QStringLiteral("79210000000"), QStringLiteral("{text}"), {{QStringLiteral("api_key"), QStringLiteral("K}{")}}};
     const GatewayTemplate t =
         GatewayTemplate::Parse(QStringLiteral("{{\"to\": \"+{number}\"}} {text}/{secret:api_key}/{secret:api_key}"));
     EXPECT_EQ(t.Render(values), QStringLiteral("{\"to\": \"+79210000000\"} {text}/K}{/K}{"));
@@ -35,13 +35,16 @@ TEST(GatewayTemplate, RefusesAnyOtherUseOfBraces) {
         {"}", "одиночная «}»"},
     };
     for (const auto& c : cases)
-        EXPECT_TRUE(FailureOf([&] { GatewayTemplate::Parse(QString::fromUtf8(c.source)); })
-                        .startsWith(QString::fromUtf8(c.reason)))
+        EXPECT_TRUE(FailureOf([&] {
+                        GatewayTemplate::Parse(QString::fromUtf8(c.source));
+                    }).startsWith(QString::fromUtf8(c.reason)))
             << c.source;
-    EXPECT_EQ(FailureOf([] { GatewayTemplate::Parse(QStringLiteral("{secret:%1}").arg(QString(64, QLatin1Char('a')))); }),
-              QStringLiteral("<no failure>"));
-    EXPECT_NE(FailureOf([] { GatewayTemplate::Parse(QStringLiteral("{secret:%1}").arg(QString(65, QLatin1Char('a')))); }),
-              QStringLiteral("<no failure>"));
+    EXPECT_EQ(
+        FailureOf([] { GatewayTemplate::Parse(QStringLiteral("{secret:%1}").arg(QString(64, QLatin1Char('a')))); }),
+        QStringLiteral("<no failure>"));
+    EXPECT_NE(
+        FailureOf([] { GatewayTemplate::Parse(QStringLiteral("{secret:%1}").arg(QString(65, QLatin1Char('a')))); }),
+        QStringLiteral("<no failure>"));
 }
 
 TEST(GatewayTemplate, AMissingSecretIsNamedNeverGuessed) {

@@ -56,7 +56,8 @@ TEST(JsonTree, RefusesNestingDeeperThanItsLimitInsteadOfOverflowing) {
 
 TEST(JsonTree, WritesBackCompactlyInTheOrderOfTheText) {
     const QString text = QStringLiteral(R"({ "z": [1.50, "a\"b\\c\u0001\n"], "a": {"é": null} })");
-    EXPECT_EQ(WriteJson(ParseJson(text)), QStringLiteral("{\"z\":[1.50,\"a\\\"b\\\\c\\u0001\\n\"],\"a\":{\"é\":null}}"));
+    EXPECT_EQ(WriteJson(ParseJson(text)),
+              QStringLiteral("{\"z\":[1.50,\"a\\\"b\\\\c\\u0001\\n\"],\"a\":{\"é\":null}}"));
     EXPECT_EQ(WriteJson(ParseJson(text), true),
               QStringLiteral("{\"z\":[1.50,\"a\\\"b\\\\c\\u0001\\n\"],\"a\":{\"\\u00e9\":null}}"));
 }
@@ -69,11 +70,25 @@ TEST(JsonTree, ResolvesPointersAsRfc6901Does) {
         const char* pointer;
         const char* value;  // as JSON; null for none
     } cases[] = {
-        {"", nullptr},          {"/foo", R"(["bar","baz"])"}, {"/foo/0", R"("bar")"}, {"/", "0"},
-        {"/a~1b", "1"},         {"/c%d", "2"},                {"/e^f", "3"},          {"/g|h", "4"},
-        {"/i\\j", "5"},         {"/k\"l", "6"},               {"/ ", "7"},            {"/m~0n", "8"},
-        {"/foo/2", nullptr},    {"/foo/01", nullptr},         {"/foo/-", nullptr},    {"/nope", nullptr},
-        {"/foo/0/x", nullptr},  {"foo", nullptr},             {"/m~2n", nullptr},
+        {"", nullptr},
+        {"/foo", R"(["bar","baz"])"},
+        {"/foo/0", R"("bar")"},
+        {"/", "0"},
+        {"/a~1b", "1"},
+        {"/c%d", "2"},
+        {"/e^f", "3"},
+        {"/g|h", "4"},
+        {"/i\\j", "5"},
+        {"/k\"l", "6"},
+        {"/ ", "7"},
+        {"/m~0n", "8"},
+        {"/foo/2", nullptr},
+        {"/foo/01", nullptr},
+        {"/foo/-", nullptr},
+        {"/nope", nullptr},
+        {"/foo/0/x", nullptr},
+        {"foo", nullptr},
+        {"/m~2n", nullptr},
     };
     for (const auto& c : cases) {
         const JsonValue* found = ResolveJsonPointer(doc, QString::fromUtf8(c.pointer));

@@ -12,7 +12,8 @@ class PrivateKeyring {
 public:
     PrivateKeyring() {
         service_.start(QStringLiteral(ZELVANO_PRIVATE_KEYRING), {home_.path()});
-        EXPECT_TRUE(service_.waitForStarted(5000)) << "dbus-run-session and gnome-keyring are needed (tools/install-deps.sh)";
+        EXPECT_TRUE(service_.waitForStarted(5000))
+            << "dbus-run-session and gnome-keyring are needed (tools/install-deps.sh)";
         while (!service_.canReadLine() && service_.waitForReadyRead(20'000)) {
         }
         address_ = QString::fromUtf8(service_.readLine().trimmed());
