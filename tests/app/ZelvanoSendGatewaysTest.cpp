@@ -47,6 +47,17 @@ protected:
         file.write(content);
     }
     void setSecret(const QString& value) { environment.insert(QStringLiteral("ZELVANO_SECRET_TOKEN"), value); }
+    // The address book entry "Ханс" of the gateway, with the sent log on.
+    void storeEntryOfTheGateway() const {
+        Registry settings;
+        ASSERT_TRUE(settings.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
+        settings.writeString(QStringLiteral("InstallDir"), hives.installDir());
+        settings.writeInteger(QStringLiteral("LogFile"), 1);
+        Registry entry;
+        ASSERT_TRUE(entry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\Ханс"), true));
+        entry.writeString(QStringLiteral("Phone"), QStringLiteral("4915112345678"));
+        entry.writeInteger(QStringLiteral("Operator"), 130);
+    }
 
     Finished send(const QStringList& arguments) const {
         return RunProgram(QStringLiteral(ZELVANO_SEND_PATH), arguments, environment);
@@ -185,16 +196,7 @@ TEST_F(ZelvanoSendGateways, DryRunShowsTheRequestWithSecretsMaskedAndSendsNothin
 // logged as the window logs.
 TEST_F(ZelvanoSendGateways, ToAnEntryOfTheGatewaySendsThroughIt) {
     setSecret(QStringLiteral("T0KEN"));
-    {
-        Registry settings;
-        ASSERT_TRUE(settings.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
-        settings.writeString(QStringLiteral("InstallDir"), hives.installDir());
-        settings.writeInteger(QStringLiteral("LogFile"), 1);
-        Registry entry;
-        ASSERT_TRUE(entry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\Ханс"), true));
-        entry.writeString(QStringLiteral("Phone"), QStringLiteral("4915112345678"));
-        entry.writeInteger(QStringLiteral("Operator"), 130);
-    }
+    storeEntryOfTheGateway();
     const Finished run = send(viaProxy() << "--to"
                                          << "Ханс"
                                          << "Guten Tag");
@@ -209,16 +211,7 @@ TEST_F(ZelvanoSendGateways, ToAnEntryOfTheGatewaySendsThroughIt) {
 TEST_F(ZelvanoSendGateways, ACanarySecretAppearsNowhere) {
     const QByteArray canary = "CANARY-5f3e9c21";
     setSecret(QString::fromLatin1(canary));
-    {
-        Registry settings;
-        ASSERT_TRUE(settings.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
-        settings.writeString(QStringLiteral("InstallDir"), hives.installDir());
-        settings.writeInteger(QStringLiteral("LogFile"), 1);
-        Registry entry;
-        ASSERT_TRUE(entry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\Ханс"), true));
-        entry.writeString(QStringLiteral("Phone"), QStringLiteral("4915112345678"));
-        entry.writeInteger(QStringLiteral("Operator"), 130);
-    }
+    storeEntryOfTheGateway();
     proxy.script(
         {json("200 OK", "{}"), json("401 Unauthorized", R"({"message": "Token )" + canary + R"( is not valid"})")});
     QList<Finished> runs;
