@@ -44,8 +44,8 @@ GatewayCatalogue GatewayCatalogue::Load(const QString& folder) {
     GatewayCatalogue catalogue;
     catalogue.folder_ = folder;
     const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral("*.json")},
-                                            QDir::Files | QDir::Readable | QDir::Hidden | QDir::System, QDir::Name);
+    // An unreadable file is listed too, as broken: none is left out without a word.
+    const QStringList names = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     QHash<int, QStringList> filesOfId;
     for (const QString& name : names) {
         GatewayFileResult read = ReadGatewayFile(dir.filePath(name));

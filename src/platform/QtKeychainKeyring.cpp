@@ -9,8 +9,8 @@ namespace {
 
 const QString kService = QStringLiteral("Zelvano");
 
-// Runs a job to its end. A job that outlives the wait deletes itself when it ends.
-// Everything but "nothing stored there" means the keyring cannot be used.
+// Runs a job to its end: true when it found or stored something, false when nothing
+// is stored under the key. Any other end means the keyring cannot be used.
 bool run(QKeychain::Job& job, int timeoutMs) {
     QEventLoop loop;
     bool finished = false;
@@ -38,21 +38,26 @@ bool run(QKeychain::Job& job, int timeoutMs) {
     }
 }
 
-// A job belongs to the wait that started it, unless the wait gives up on it.
+// A job of the service's for one key, deleted with this unless a wait gave up on it:
+// then it deletes itself when it ends.
 template <typename Job>
-Job* newJob(const QString& key) {
-    auto* job = new Job(kService);
-    job->setAutoDelete(false);
-    job->setKey(key);
-    return job;
-}
-
-template <typename Job>
-struct JobHolder {
-    Job* job;
-    ~JobHolder() {
-        if (!job->autoDelete()) delete job;
+class OwnedJob {
+public:
+    explicit OwnedJob(const QString& key) : job_(new Job(kService)) {
+        job_->setAutoDelete(false);
+        job_->setKey(key);
     }
+    ~OwnedJob() {
+        if (!job_->autoDelete()) delete job_;
+    }
+    OwnedJob(const OwnedJob&) = delete;
+    OwnedJob& operator=(const OwnedJob&) = delete;
+
+    Job& operator*() const { return *job_; }
+    Job* operator->() const { return job_; }
+
+private:
+    Job* job_;
 };
 
 }  // namespace
@@ -60,18 +65,18 @@ struct JobHolder {
 QtKeychainKeyring::QtKeychainKeyring(int timeoutMs) : timeoutMs_(timeoutMs) {}
 
 std::optional<QString> QtKeychainKeyring::Read(const QString& key) {
-    JobHolder<QKeychain::ReadPasswordJob> holder{newJob<QKeychain::ReadPasswordJob>(key)};
-    if (!run(*holder.job, timeoutMs_)) return std::nullopt;
-    return holder.job->textData();
+    const OwnedJob<QKeychain::ReadPasswordJob> job(key);
+    if (!run(*job, timeoutMs_)) return std::nullopt;
+    return job->textData();
 }
 
 void QtKeychainKeyring::Write(const QString& key, const QString& value) {
-    JobHolder<QKeychain::WritePasswordJob> holder{newJob<QKeychain::WritePasswordJob>(key)};
-    holder.job->setTextData(value);
-    run(*holder.job, timeoutMs_);
+    const OwnedJob<QKeychain::WritePasswordJob> job(key);
+    job->setTextData(value);
+    run(*job, timeoutMs_);
 }
 
 void QtKeychainKeyring::Remove(const QString& key) {
-    JobHolder<QKeychain::DeletePasswordJob> holder{newJob<QKeychain::DeletePasswordJob>(key)};
-    run(*holder.job, timeoutMs_);
+    const OwnedJob<QKeychain::DeletePasswordJob> job(key);
+    run(*job, timeoutMs_);
 }
