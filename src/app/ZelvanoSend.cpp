@@ -60,18 +60,20 @@ struct GatewaysOfCommand {
     const UserGateway* gateway = nullptr;  // the one the send goes to, when loaded
 };
 
-// Loads the gateways when the command names one, or its entry does. --gateway by id
-// or name becomes the command's operator code. An unknown gateway, a number it cannot
-// take or an unreadable --cacert is a ZelvanoError.
+// Loads the gateways when the command lists them, names one, or its entry does; the
+// gateway by id or name becomes the command's operator code. A gateway that is unknown
+// or broken, a number it cannot take or an unreadable --cacert is a ZelvanoError.
 GatewaysOfCommand loadGateways(SendCommand& command, int& argc, char** argv) {
     GatewaysOfCommand loaded;
     const bool named = !command.gateways.gateway.isEmpty();
     if (!named && !command.gateways.list && !IsUserGatewayId(command.operatorCode)) return loaded;
     loaded.application = std::make_unique<QCoreApplication>(argc, argv);
     loaded.gateways = std::make_unique<CommandLineGateways>(command.gateways, stderr);
-    if (named) command.operatorCode = loaded.gateways->catalogue().Lookup(command.gateways.gateway).id;
-    loaded.gateway = loaded.gateways->catalogue().Find(command.operatorCode);
-    if (loaded.gateway) CheckUserGatewayNumber(*loaded.gateway, command.number);
+    if (command.gateways.list) return loaded;
+    loaded.gateway =
+        &loaded.gateways->catalogue().Lookup(named ? command.gateways.gateway : QString::number(command.operatorCode));
+    command.operatorCode = loaded.gateway->id;
+    CheckUserGatewayNumber(*loaded.gateway, command.number);
     return loaded;
 }
 
@@ -131,13 +133,9 @@ int main(int argc, char** argv) {
 
     const SendInput input{command.recipientKind, command.operatorCode, command.number, command.text,
                           CaptureSendStamp()};
-    std::optional<UserGateways> userGateways;
-    if (gateways.gateways) userGateways.emplace(gateways.gateways->view());
     if (command.gateways.dryRun) {
         try {
-            const PreparedSend builtIn =
-                gateways.gateway ? PreparedSend{}
-                                 : PrepareSend(client, stored.product, input, userGateways ? &*userGateways : nullptr);
+            const PreparedSend builtIn = gateways.gateway ? PreparedSend{} : PrepareSend(client, stored.product, input);
             const QByteArray request = DryRunRequest(client, builtIn, gateways.gateway, command.number, command.text);
             std::fwrite(request.constData(), 1, static_cast<size_t>(request.size()), stdout);
         } catch (const ZelvanoError& e) {
@@ -146,6 +144,8 @@ int main(int argc, char** argv) {
         }
         return kSent;
     }
+    std::optional<UserGateways> userGateways;
+    if (gateways.gateways) userGateways.emplace(gateways.gateways->view());
     const SendOutcome outcome = DispatchSend(client, stored.product, input, userGateways ? &*userGateways : nullptr);
     if (!outcome.sent) {
         print(stderr, QStringLiteral("Сообщение было отправлено с ошибками!\n") + outcome.reason + QLatin1Char('\n'));

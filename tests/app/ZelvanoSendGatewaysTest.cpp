@@ -205,6 +205,16 @@ TEST_F(ZelvanoSendGateways, ToAnEntryOfTheGatewaySendsThroughIt) {
     QFile log(hives.installDir() + QStringLiteral("/Data/Sent.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().endsWith(Cp1251::fromUnicode(QStringLiteral("%Ханс (4915112345678)%Guten Tag\r\n"))));
+
+    // With its file broken the entry sends nothing.
+    putGateway(QStringLiteral("mine.json"), "{\"id\": 130}");
+    const Finished broken = send(viaProxy() << "--to"
+                                            << "Ханс"
+                                            << "x");
+    EXPECT_EQ(broken.exitCode, 2);
+    EXPECT_TRUE(broken.err.startsWith("Шлюз 130 не загружен: mine.json, строка 1, столбец 1: "))
+        << broken.err.constData();
+    EXPECT_EQ(proxy.connectionCount(), 1);
 }
 
 // A secret sent, refused, shown masked and listed: never in any output or any file.
