@@ -15,6 +15,7 @@ packages=(
   dbus-daemon
   groff-base man-db appstream desktop-file-utils bash-completion
   dpkg-dev file
+  qtkeychain-qt6-dev gnome-keyring
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "addressbook/NumberRules.h"
 #include "addressbook/UnitConsts.h"
+#include "gateways/UserGateway.h"
 #include "platform/Dialogs.h"
 #include "platform/LocaleCompare.h"
 #include "platform/Registry.h"
@@ -40,7 +41,7 @@ bool openAddressBook(Registry& reg) {
 void refuseUnstorable(const QString& name, int code) {
     const QString problem = AddressBookNameProblem(name);
     if (!problem.isEmpty()) throw ZelvanoError(problem);
-    if (!IsOperatorCode(code)) throw ZelvanoError(UnknownOperatorMessage());
+    if (!IsOperatorCode(code) && !IsUserGatewayId(code)) throw ZelvanoError(UnknownOperatorMessage());
 }
 
 bool userAgreesToReplace(Dialogs& dialogs) {

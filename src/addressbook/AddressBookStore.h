@@ -94,9 +94,9 @@ QString AddressBookEntryDescription(const QString& name, const QString& phone, c
 // Stores an entry. When an entry of that name exists (letter case ignored) the user
 // is asked whether to replace it; Yes writes the new number and code under the
 // existing key and its stored name, No writes nothing and gives false. A name that
-// cannot be an entry's, or a code outside 1 to 14, is refused before anything is
-// written. The change is one transaction: stopped at any moment, the book holds the
-// entry whole or not at all.
+// cannot be an entry's, or a code that is neither 1 to 14 nor the id of one of the
+// user's gateways (100 to 999), is refused before anything is written. The change is
+// one transaction: stopped at any moment, the book holds the entry whole or not at all.
 bool AddAddressBookEntry(Dialogs& dialogs, const QString& name, const QString& phone, int code);
 
 // Stores the entry loaded into the editor as oldName under newName. When newName is

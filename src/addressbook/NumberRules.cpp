@@ -1,6 +1,7 @@
 #include "addressbook/NumberRules.h"
 
 #include "addressbook/UnitConsts.h"
+#include "gateways/UserGateway.h"
 
 #include <algorithm>
 
@@ -29,6 +30,13 @@ bool CheckFirstDigit(int rule, const QString& number, QString& message) {
 bool ValidateNumber(int code, const QString& number, QString& message) {
     if (!IsAllDigits(number)) {
         message = kFirstLine + QStringLiteral("содержать только цифры.");
+        return false;
+    }
+    if (IsUserGatewayId(code)) {
+        if (IsUserGatewayNumber(number)) return true;
+        message = kFirstLine + QStringLiteral("состоять из %1–%2 цифр, с кодом страны.")
+                                   .arg(kUserGatewayNumberMinDigits)
+                                   .arg(kUserGatewayNumberMaxDigits);
         return false;
     }
     const auto row = FindOperator(code);

@@ -64,11 +64,11 @@ int operatorArgument(const QString& value) {
     return code;
 }
 
-QString messageArgument(const QByteArray& bytes) {
+QString messageArgument(const QByteArray& bytes, bool builtInGateway) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError()) throw ZelvanoError(QStringLiteral("Текст сообщения не в кодировке UTF-8"));
-    Cp1251::fromUnicode(text);  // names a character the code page cannot hold
+    if (builtInGateway) Cp1251::fromUnicode(text);  // names a character the code page cannot hold
     if (TrimMessage(text).isEmpty()) throw ZelvanoError(QStringLiteral("Текст сообщения пуст"));
     return text;
 }
@@ -140,19 +140,22 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
             command.connectTimeoutMs = timeoutArgument(name, value());
         } else if (name == QLatin1String("--read-timeout")) {
             command.readTimeoutMs = timeoutArgument(name, value());
-        } else {
+        } else if (!ParseGatewayOption(name, value, noValue, command.gateways)) {
             throw ZelvanoError(QStringLiteral("Неизвестный параметр %1. Если это текст сообщения, поставьте перед "
                                               "ним «--»: zelvano-send … -- \"%2\"")
                                    .arg(name, QString::fromUtf8(arg)));
         }
     }
-    if (command.help) return command;
+    if (command.help || command.gateways.list) return command;
 
-    const int recipients = developers + hasTo + (hasOperator || hasNumber);
-    if (recipients != 1 || hasOperator != hasNumber)
+    const bool hasGateway = !command.gateways.gateway.isEmpty();
+    const int recipients = developers + hasTo + (hasOperator || hasGateway || hasNumber);
+    if (recipients != 1 || (hasOperator || hasGateway) != hasNumber || (hasOperator && hasGateway))
         throw ZelvanoError(
-            QStringLiteral("Укажите получателя: --to ИМЯ, либо --operator и --number, либо --developers"));
-    if (hasNumber) {
+            QStringLiteral("Укажите получателя: --to ИМЯ, либо --operator (или --gateway) и --number, "
+                           "либо --developers"));
+    // A gateway's own number rule is known once its file is read.
+    if (hasOperator) {
         if (const QString problem = NumberRuleProblem(command.operatorCode, command.number); !problem.isEmpty())
             throw ZelvanoError(QStringLiteral("Номер «%1» не годится для оператора %2: %3")
                                    .arg(command.number, RecipientLabel(command.operatorCode), problem));
@@ -165,7 +168,7 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
         throw ZelvanoError(QStringLiteral("Лишний аргумент «%1»: текст сообщения передаётся одним аргументом, "
                                           "в кавычках")
                                .arg(QString::fromUtf8(texts.at(1))));
-    command.text = messageArgument(texts.first());
+    command.text = messageArgument(texts.first(), developers || hasOperator);
     return command;
 }
 
@@ -173,8 +176,10 @@ QString SendUsage() {
     QString usage = QStringLiteral(
         "Использование:\n"
         "  zelvano-send [--proxy УЗЕЛ:ПОРТ | --no-proxy] [--connect-timeout С]\n"
-        "               [--read-timeout С]\n"
-        "               (--to ИМЯ | --operator КОД --number НОМЕР | --developers) [--] ТЕКСТ\n"
+        "               [--read-timeout С] [--cacert ФАЙЛ] [--dry-run]\n"
+        "               (--to ИМЯ | --operator КОД --number НОМЕР |\n"
+        "                --gateway ШЛЮЗ --number НОМЕР | --developers) [--] ТЕКСТ\n"
+        "  zelvano-send --list-gateways\n"
         "\n"
         "Отправляет одно SMS через веб-шлюз оператора точно так же, как программа Zelvano.\n"
         "\n"
@@ -194,11 +199,15 @@ QString SendUsage() {
         "  --help                 эта справка\n"
         "  --                     всё дальнейшее — текст сообщения; нужен перед текстом,\n"
         "                         который начинается с «-»\n"
+        "\n");
+    usage += GatewayOptionsUsage();
+    usage += QStringLiteral(
         "\n"
-        "ТЕКСТ — текст сообщения в UTF-8, одним аргументом; в нём допустимы только\n"
-        "символы кодировки Windows-1251. Адреса шлюзов и номер разработчиков можно\n"
-        "переопределить в разделе [Product] файла Zelvano.ini в каталоге установки\n"
-        "(значение InstallDir в HKEY_CURRENT_USER\\SOFTWARE\\Zelvano).\n"
+        "ТЕКСТ — текст сообщения в UTF-8, одним аргументом; для шлюзов операторов в нём\n"
+        "допустимы только символы кодировки Windows-1251. Адреса шлюзов операторов и\n"
+        "номер разработчиков можно переопределить в разделе [Product] файла\n"
+        "Zelvano.ini в каталоге установки (значение InstallDir в\n"
+        "HKEY_CURRENT_USER\\SOFTWARE\\Zelvano).\n"
         "\n"
         "Коды операторов:\n");
     for (int code = kFirstOperatorCode; code <= kLastOperatorCode; ++code)

@@ -1,9 +1,12 @@
 // zelvano-send: sends one message from a shell through the program's own dispatch.
 
+#include "app/GatewaySendCommand.h"
 #include "app/SendCommandLine.h"
 #include "app/StoredSettings.h"
 #include "dispatch/DispatchSend.h"
 #include "dispatch/HttpClient.h"
+#include "gateways/UserGateway.h"
+#include "platform/Cp1251.h"
 #include "platform/LocaleFormats.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
@@ -63,6 +66,28 @@ StoredSend readStoredSend(const SendCommand& command, HttpClient& client) {
     return stored;
 }
 
+// The user's gateways, for a command that needs them.
+struct GatewaysOfCommand {
+    std::unique_ptr<CommandLineGateways> gateways;
+    const UserGateway* gateway = nullptr;  // the one the send goes to, when loaded
+};
+
+// Loads the gateways when the command lists them, names one, or its entry does; the
+// gateway by id or name becomes the command's operator code. A gateway that is unknown
+// or broken, a number it cannot take or an unreadable --cacert is a ZelvanoError.
+GatewaysOfCommand loadGateways(SendCommand& command) {
+    GatewaysOfCommand loaded;
+    const bool named = !command.gateways.gateway.isEmpty();
+    if (!named && !command.gateways.list && !IsUserGatewayId(command.operatorCode)) return loaded;
+    loaded.gateways = std::make_unique<CommandLineGateways>(command.gateways, stderr);
+    if (command.gateways.list) return loaded;
+    loaded.gateway =
+        &loaded.gateways->catalogue().Lookup(named ? command.gateways.gateway : QString::number(command.operatorCode));
+    command.operatorCode = loaded.gateway->id;
+    CheckUserGatewayNumber(*loaded.gateway, command.number);
+    return loaded;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +124,19 @@ int main(int argc, char** argv) {
         command.number = entry->phone;
         command.operatorCode = entry->operatorCode;
     }
+    GatewaysOfCommand gateways;
+    try {
+        gateways = loadGateways(command);
+        // The built-in gateways send Windows-1251; an entry's gateway is known only now.
+        if (!command.to.isEmpty() && !IsUserGatewayId(command.operatorCode)) Cp1251::fromUnicode(command.text);
+    } catch (const ZelvanoError& e) {
+        print(stderr, e.message() + QLatin1Char('\n'));
+        return kBadArguments;
+    }
+    if (command.gateways.list) {
+        ListGateways(*gateways.gateways, stdout);
+        return kSent;
+    }
 
     HttpClient client;
     client.Request.ProxyServer = command.proxyHost;
@@ -114,9 +152,22 @@ int main(int argc, char** argv) {
         return kNotSent;
     }
 
-    const SendOutcome outcome =
-        DispatchSend(client, stored.product,
-                     {command.recipientKind, command.operatorCode, command.number, command.text, CaptureSendStamp()});
+    const SendInput input{command.recipientKind, command.operatorCode, command.number, command.text,
+                          CaptureSendStamp()};
+    if (command.gateways.dryRun) {
+        try {
+            const PreparedSend builtIn = gateways.gateway ? PreparedSend{} : PrepareSend(client, stored.product, input);
+            const QByteArray request = DryRunRequest(client, builtIn, gateways.gateway, command.number, command.text);
+            std::fwrite(request.constData(), 1, static_cast<size_t>(request.size()), stdout);
+        } catch (const ZelvanoError& e) {
+            print(stderr, e.message() + QLatin1Char('\n'));
+            return kBadArguments;
+        }
+        return kSent;
+    }
+    std::optional<UserGateways> userGateways;
+    if (gateways.gateways) userGateways.emplace(gateways.gateways->view());
+    const SendOutcome outcome = DispatchSend(client, stored.product, input, userGateways ? &*userGateways : nullptr);
     if (!outcome.sent) {
         print(stderr, QStringLiteral("Сообщение было отправлено с ошибками!\n") + outcome.reason + QLatin1Char('\n'));
         return kNotSent;

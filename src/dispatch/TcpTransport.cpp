@@ -1,10 +1,12 @@
 #include "dispatch/TcpTransport.h"
 
 #include "dispatch/NetworkAddress.h"
+#include "dispatch/TlsFailure.h"
 #include "platform/ZelvanoError.h"
 
 #include <QNetworkProxy>
-#include <QTcpSocket>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QThread>
 
 TcpTransport::TcpTransport(Redirect redirect) : redirect_(std::move(redirect)) {}
@@ -17,13 +19,18 @@ QTcpSocket* TcpTransport::socket() {
     return socket_.get();
 }
 
-HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16_t port, int timeoutMs) {
+HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16_t port, Channel channel,
+                                                int timeoutMs) {
     close();
     Endpoint target{host, port};
     if (redirect_) target = redirect_(target);
     peer_ = EndpointText(host, port);
 
-    socket_ = std::make_unique<QTcpSocket>();
+    // A plain connection stays a QTcpSocket: a QSslSocket loads the TLS library.
+    if (channel == Channel::Tls)
+        socket_ = std::make_unique<QSslSocket>();
+    else
+        socket_ = std::make_unique<QTcpSocket>();
     // The client speaks to a proxy itself; no proxy of Qt's may reroute the bytes.
     socket_->setProxy(QNetworkProxy::NoProxy);
     socket_->connectToHost(target.host, target.port);
@@ -42,6 +49,26 @@ HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16
         default:
             throw ZelvanoError(QStringLiteral("Не удалось соединиться с %1: %2").arg(peer_, detail));
     }
+}
+
+HttpTransport::Wait TcpTransport::startTls(const TlsPeer& peer, int timeoutMs) {
+    auto* tls = qobject_cast<QSslSocket*>(socket());
+    if (!tls || tls->state() != QAbstractSocket::ConnectedState)
+        throw ZelvanoError(QStringLiteral("Соединение с %1 закрыто").arg(peer_));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    // Added to the system's store, which stays in use.
+    configuration.addCaCertificates(peer.extraTrusted);
+    tls->setSslConfiguration(configuration);
+    // The name the certificate must carry, whatever address the route connected to.
+    tls->setPeerVerifyName(peer.host);
+    tls->startClientEncryption();
+    if (tls->waitForEncrypted(timeoutMs)) return Wait::Done;
+    const QList<QSslError> errors = tls->sslHandshakeErrors();
+    if (errors.isEmpty() && tls->error() == QAbstractSocket::SocketTimeoutError) return Wait::TimedOut;
+    const QString detail = tls->errorString();
+    close();
+    throw ZelvanoError(TlsFailureText(peer.host, errors, detail));
 }
 
 bool TcpTransport::isOpen() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }

@@ -8,9 +8,11 @@
 
 class QTcpSocket;
 
-// HttpTransport on a QTcpSocket in blocking mode. The socket is made inside the call
-// that connects, so the transport works from any thread and needs no running event
-// loop; a connection left open between requests may be used next from another thread.
+// HttpTransport on a QTcpSocket in blocking mode, a QSslSocket for a connection that
+// will carry TLS (verification always on, the system's certificate store and what the
+// request trusts besides). The socket is made inside the call that connects, so the
+// transport works from any thread and needs no running event loop; a connection left
+// open between requests may be used next from another thread.
 class TcpTransport : public HttpTransport {
 public:
     using Endpoint = NetworkEndpoint;
@@ -21,7 +23,8 @@ public:
     explicit TcpTransport(Redirect redirect = {});
     ~TcpTransport() override;
 
-    Wait connectToHost(const QString& host, std::uint16_t port, int timeoutMs) override;
+    Wait connectToHost(const QString& host, std::uint16_t port, Channel channel, int timeoutMs) override;
+    Wait startTls(const TlsPeer& peer, int timeoutMs) override;
     bool isOpen() const override;
     Wait write(const QByteArray& bytes, int timeoutMs) override;
     Wait read(QByteArray& into, int timeoutMs) override;

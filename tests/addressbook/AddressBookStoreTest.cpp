@@ -316,9 +316,12 @@ TEST_F(AddressBookStoreTest, NamesThatCannotBeOneKeyAreRefusedBeforeAnythingIsWr
 }
 
 TEST_F(AddressBookStoreTest, ACodeThatNamesNoOperatorIsNeverStored) {
-    for (const int badCode : {0, 15, -1}) {
+    for (const int badCode : {0, 15, -1, 99, 1000}) {
         EXPECT_EQ(failureOf([&] { AddAddressBookEntry(dialogs, QStringLiteral("New"), QStringLiteral("7"), badCode); }),
                   UnknownOperatorMessage());
     }
     EXPECT_TRUE(entryNames().isEmpty());
+    // The id of a user's gateway is stored as any OperatorCode is.
+    EXPECT_TRUE(AddAddressBookEntry(dialogs, QStringLiteral("Gateway"), QStringLiteral("4915112345678"), 101));
+    EXPECT_EQ(entry(QStringLiteral("Gateway")), QStringLiteral("4915112345678/101"));
 }

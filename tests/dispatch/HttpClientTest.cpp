@@ -274,10 +274,11 @@ namespace {
 // A transport whose connection attempt always runs out of time.
 class UnreachableTransport : public HttpTransport {
 public:
-    Wait connectToHost(const QString&, std::uint16_t, int timeoutMs) override {
+    Wait connectToHost(const QString&, std::uint16_t, Channel, int timeoutMs) override {
         waited = timeoutMs;
         return Wait::TimedOut;
     }
+    Wait startTls(const TlsPeer&, int) override { return Wait::Done; }
     bool isOpen() const override { return false; }
     Wait write(const QByteArray&, int) override { return Wait::Done; }
     Wait read(QByteArray&, int) override { return Wait::Done; }

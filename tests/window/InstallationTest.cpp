@@ -133,7 +133,8 @@ TEST_F(InstallationTest, TheSetupProgramInstallsTheHelpFileAndIcon) {
 namespace {
 
 FinishedProgram runSetup(const QStringList& arguments, const QString& workingDirectory) {
-    return RunProgram(QStringLiteral(ZELVANO_SETUP_PROGRAM), arguments, workingDirectory);
+    return RunProgram(QStringLiteral(ZELVANO_SETUP_PROGRAM), arguments, QProcessEnvironment::systemEnvironment(),
+                      workingDirectory);
 }
 
 }  // namespace
