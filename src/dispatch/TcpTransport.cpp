@@ -9,7 +9,35 @@
 #include <QSslSocket>
 #include <QThread>
 
-TcpTransport::TcpTransport(Redirect redirect) : redirect_(std::move(redirect)) {}
+#include <algorithm>
+
+namespace {
+
+// Errors that say only that no trusted authority vouches for the chain.
+bool OnlyUntrustedIssuer(const QList<QSslError>& errors) {
+    return std::all_of(errors.begin(), errors.end(), [](const QSslError& e) {
+        switch (e.error()) {
+            case QSslError::UnableToGetIssuerCertificate:
+            case QSslError::UnableToGetLocalIssuerCertificate:
+            case QSslError::UnableToVerifyFirstCertificate:
+            case QSslError::SelfSignedCertificate:
+            case QSslError::SelfSignedCertificateInChain:
+            case QSslError::CertificateUntrusted:
+                return true;
+            default:
+                return false;
+        }
+    });
+}
+
+}  // namespace
+
+TcpTransport::TcpTransport(Redirect redirect, SystemStoreCheck systemStoreCheck)
+    : redirect_(std::move(redirect)),
+      systemStoreCheck_(systemStoreCheck ? std::move(systemStoreCheck)
+                                         : [](const QList<QSslCertificate>& chain, const QString& host) {
+                                               return QSslCertificate::verify(chain, host);
+                                           }) {}
 
 TcpTransport::~TcpTransport() { close(); }
 
@@ -57,8 +85,18 @@ HttpTransport::Wait TcpTransport::startTls(const TlsPeer& peer, int timeoutMs) {
         throw ZelvanoError(QStringLiteral("Соединение с %1 закрыто").arg(peer_));
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    // Added to the system's store, which stays in use.
-    configuration.addCaCertificates(peer.extraTrusted);
+    if (!peer.extraTrusted.isEmpty()) {
+        // Qt stops reading the system's store certificate by certificate on demand once
+        // any is added, and reading it whole takes a few hundred milliseconds. So the
+        // handshake trusts the added ones alone, and a chain they do not vouch for is
+        // then checked against the system's store: trusted by either, it passes.
+        configuration.setCaCertificates(peer.extraTrusted);
+        QObject::connect(
+            tls, &QSslSocket::sslErrors, tls, [this, tls, host = peer.host](const QList<QSslError>& errors) {
+                if (OnlyUntrustedIssuer(errors) && systemStoreCheck_(tls->peerCertificateChain(), host).isEmpty())
+                    tls->ignoreSslErrors();
+            });
+    }
     tls->setSslConfiguration(configuration);
     // The name the certificate must carry, whatever address the route connected to.
     tls->setPeerVerifyName(peer.host);

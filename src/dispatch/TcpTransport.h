@@ -19,8 +19,11 @@ public:
     // Where a connection to an endpoint really goes: the window passes its platform's
     // NetworkRoute, and tests keep every connection on the loopback interface.
     using Redirect = std::function<Endpoint(const Endpoint&)>;
+    // The errors of a certificate chain for a host name against the system's store;
+    // QSslCertificate::verify unless a test puts its own store in.
+    using SystemStoreCheck = std::function<QList<QSslError>(const QList<QSslCertificate>& chain, const QString& host)>;
 
-    explicit TcpTransport(Redirect redirect = {});
+    explicit TcpTransport(Redirect redirect = {}, SystemStoreCheck systemStoreCheck = {});
     ~TcpTransport() override;
 
     Wait connectToHost(const QString& host, std::uint16_t port, Channel channel, int timeoutMs) override;
@@ -36,6 +39,7 @@ private:
     [[noreturn]] void failBroken();
 
     Redirect redirect_;
+    SystemStoreCheck systemStoreCheck_;
     std::unique_ptr<QTcpSocket> socket_;
     QString peer_;  // where the connection was asked to go, for messages (EndpointText)
 };

@@ -112,6 +112,46 @@ TEST_F(UserGatewaySendTest, TheGatewaysCaFileIsTrustedForItAlone) {
     EXPECT_EQ(sendTo(fake, *read.gateway, {}), QString());
 }
 
+// A certificate added for a gateway is trusted beside the system's store, not in its
+// place; the store is asked only when the added ones do not vouch for the server.
+TEST_F(UserGatewaySendTest, AnAddedCertificateLeavesTheSystemsStoreInUse) {
+    const QList<QSslCertificate> unrelated = QSslCertificate::fromPath(TestTlsFile("untrusted.pem"));
+    ASSERT_EQ(unrelated.size(), 1);
+    const QString refused = QStringLiteral(
+        "Не удалось установить защищённое соединение с gateway.test: сертификат сервера не заверен доверенным "
+        "центром сертификации");
+    struct Case {
+        const char* what;
+        QList<QSslCertificate> added;
+        bool storeTrustsServer;
+        QString outcome;
+        int storeAsked;
+    };
+    const Case cases[] = {
+        {"the added authority signed it", TestCa(), false, QString(), 0},
+        {"the system's store trusts it", unrelated, true, QString(), 1},
+        {"neither trusts it", unrelated, false, refused, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        FakeGateway fake({.tls = FakeGateway::Tls::Trusted});
+        fake.script({json("200 OK", kOk)});
+        LoopbackClient loopback(fake.port(), [&](const QList<QSslCertificate>& chain, const QString& host) {
+            ++asked;
+            EXPECT_EQ(host, QStringLiteral("gateway.test"));
+            EXPECT_FALSE(chain.isEmpty());
+            return c.storeTrustsServer ? QList<QSslError>{}
+                                       : QList<QSslError>{QSslError(QSslError::UnableToGetLocalIssuerCertificate)};
+        });
+        EXPECT_EQ(FailureOf([&] {
+                      PostGatewaySend(loopback.client, prepare(GatewayFrom(kBearerGateway), c.added));
+                  }).replace(QStringLiteral("<no failure>"), QString()),
+                  c.outcome);
+        EXPECT_EQ(asked, c.storeAsked);
+    }
+}
+
 TEST_F(UserGatewaySendTest, GoesThroughTheProxyByConnect) {
     FakeGateway proxy({.tls = FakeGateway::Tls::Trusted, .tunnel = true});
     proxy.script({json("200 OK", kOk)});
