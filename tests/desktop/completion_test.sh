@@ -27,7 +27,6 @@ for name in 'Анна Смирнова' 'Борис' 'Tom & Jerry'; do
     zelvano-reg add "$book\\$name" /v Phone /d 79111234567 /f >/dev/null
 done
 export XDG_CONFIG_HOME="$work/config"
-unset ZELVANO_SECRET_TOKEN
 gateways="$XDG_CONFIG_HOME/zelvano/gateways"
 mkdir -p "$gateways"
 printf '%s' '{"id": 130, "name": "Мой шлюз", "url": "http://127.0.0.1:9/?to={number}&m={text}"}' >"$gateways/mine.json"
