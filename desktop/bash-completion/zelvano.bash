@@ -52,6 +52,20 @@ _zelvano_reply_matching()
     compopt -o filenames
 }
 
+# The ids and names of the user's gateways that zelvano-send can send through, one a
+# line, from its --list-gateways: "ID  NAME — STATE", where a broken file's state
+# begins with "ошибка:". The keyring stays out of reach, so that a Tab never waits
+# for it or makes it ask to be unlocked; a missing key still lists the gateway.
+_zelvano_gateways()
+{
+    local line pattern='^([0-9]+)  (.+) — '
+    DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null "$1" --list-gateways 2>/dev/null |
+        while IFS= read -r line; do
+            [[ $line =~ $pattern && $line != *" — ошибка: "* ]] &&
+                printf '%s\n%s\n' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+        done
+}
+
 _zelvano_send()
 {
     local cur prev words cword split
@@ -63,7 +77,7 @@ _zelvano_send()
     done
 
     # The options and the operator codes come from the program's own --help, so
-    # that they are always those of this version.
+    # that they are always those of this version; the gateways from its list.
     case $prev in
         --operator)
             COMPREPLY=($(compgen -W "$("$1" --help 2>/dev/null |
@@ -73,6 +87,14 @@ _zelvano_send()
         --to)
             _zelvano_reply_matching "$(_zelvano_unquoted "$cur")" \
                 "$(_zelvano_subkeys "$(_zelvano_reg_program "$1")" 'HKCU\SOFTWARE\Zelvano\AddressBook')"
+            return
+            ;;
+        --gateway)
+            _zelvano_reply_matching "$(_zelvano_unquoted "$cur")" "$(_zelvano_gateways "$1")"
+            return
+            ;;
+        --cacert)
+            _filedir
             return
             ;;
         --number | --proxy | --connect-timeout | --read-timeout)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Completes command lines with the bash completion of zelvano-send and zelvano-reg, as
-# bash-completion loads it, against a registry with a few address book entries.
+# bash-completion loads it, against a registry with a few address book entries and a
+# gateways folder with a ready gateway, one that lacks its key and a broken file.
 #   completion_test.sh COMPLETION_FILE PROGRAM_DIR
 set -uo pipefail
 # Names match without regard to letter case, Cyrillic too, which needs a UTF-8 locale.
@@ -25,6 +26,13 @@ zelvano-reg add 'HKCU\SOFTWARE\Zelvano' /v LogFile /t REG_DWORD /d 1 /f >/dev/nu
 for name in 'Анна Смирнова' 'Борис' 'Tom & Jerry'; do
     zelvano-reg add "$book\\$name" /v Phone /d 79111234567 /f >/dev/null
 done
+export XDG_CONFIG_HOME="$work/config"
+gateways="$XDG_CONFIG_HOME/zelvano/gateways"
+mkdir -p "$gateways"
+printf '%s' '{"id": 130, "name": "Мой шлюз", "url": "http://127.0.0.1:9/?to={number}&m={text}"}' >"$gateways/mine.json"
+printf '%s' '{"id": 131, "name": "Keyed", "url": "http://127.0.0.1:9/?to={number}&m={text}&k={secret:token}"}' \
+    >"$gateways/keyed.json"
+printf '%s' '{"id": 132, "name": 5}' >"$gateways/broken.json"
 cd "$work" && touch book.reg
 
 failures=0
@@ -49,8 +57,10 @@ check() {
 }
 
 # zelvano-send: options and operator codes from its --help, names from the registry,
-# whichever way the name is quoted.
+# whichever way the name is quoted; the gateways that load, by id and by name.
 check '--connect-timeout' 'zelvano-send --con' zelvano-send --con
+check '--dry-run' 'zelvano-send --dr' zelvano-send --dr
+check '--list-gateways' 'zelvano-send --li' zelvano-send --li
 check $'1\n10\n11\n12\n13\n14' 'zelvano-send --operator 1' zelvano-send --operator 1
 check 'Анна Смирнова' 'zelvano-send --to Ан' zelvano-send --to Ан
 check 'Анна Смирнова' "zelvano-send --to 'анна С" zelvano-send --to "'анна С"
@@ -58,6 +68,10 @@ check 'Анна Смирнова' 'zelvano-send --to Анна\ С' zelvano-send 
 check 'Tom & Jerry' 'zelvano-send --to "Tom & J' zelvano-send --to '"Tom & J'
 check 'Борис' 'zelvano-send --to=Б' zelvano-send --to = Б
 check '' 'zelvano-send --number 7' zelvano-send --number 7
+check $'130\n131\nKeyed\nМой шлюз' 'zelvano-send --gateway ' zelvano-send --gateway ''
+check 'Мой шлюз' 'zelvano-send --gateway мо' zelvano-send --gateway мо
+check 'Keyed' 'zelvano-send --gateway=k' zelvano-send --gateway = k
+check 'book.reg' 'zelvano-send --cacert b' zelvano-send --cacert b
 check '' 'zelvano-send --developers -- --' zelvano-send --developers -- --
 
 # zelvano-reg: verbs, root keys, subkeys one level at a time, switches by verb.
