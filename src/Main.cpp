@@ -160,10 +160,14 @@ void TFrmMain::setUpActions() {
 // directory, the product file and the stored proxy, in one opening of the settings
 // key; the option boxes; the signature list. A failure ends it at that step. The
 // contact links show the built-in addresses at once and those of the product file as
-// soon as it is read.
+// soon as it is read. A damaged registry file ends it before the settings key: the
+// window runs on with nothing read or saved, and refuses to send, since the product
+// file of an unknown install directory cannot say where messages should go.
 void TFrmMain::FormCreate() {
     aboutPage_->setVersionText(QStringLiteral("Версия 1.3.7 b"));
     aboutPage_->showContactLinks(product_);
+    productRefusal_ = DamagedHiveMessage(RootKey::CurrentUser);
+    if (!productRefusal_.isEmpty()) throw ZelvanoError(productRefusal_);
     {
         Registry reg(RootKey::CurrentUser);
         reg.openKey(kSettingsKey, true);  // when it cannot be opened, every value reads as absent

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the screenshots need, when
-# any of them is missing. Uses sudo when not run as root.
+# Installs the Debian packages the build, the tests, the screenshots and the Debian
+# package (cpack, dpkg-shlibdeps) need, when any of them is missing. Uses sudo when
+# not run as root.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils xdotool imagemagick curl
   fonts-liberation2
   dbus-daemon
+  groff-base man-db appstream desktop-file-utils bash-completion
+  dpkg-dev file
+  qtkeychain-qt6-dev gnome-keyring
 )
 
 missing=()

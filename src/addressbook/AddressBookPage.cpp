@@ -6,6 +6,7 @@
 #include "addressbook/SortKeyCompare.h"
 #include "addressbook/UnitConsts.h"
 #include "platform/Cp1251Fields.h"
+#include "platform/ZelvanoError.h"
 #include "ui_AddressBookPage.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@ AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
       ui_(std::make_unique<Ui::AddressBookPage>()),
       services_(context.services),
       statusBar_(context.statusBar),
+      guard_(context.guard),
       rows_(new AddressBookListModel(this)) {
     ui_->setupUi(this);
     RestrictTextFieldsToCp1251(this);
@@ -99,18 +101,22 @@ int AddressBookPage::LoadAddressBookList() {
         rows_->setRows(std::move(rows));  // the entries before the one that failed, and its name
         throw;
     }
+    const QString damage = AddressBookDamageMessage(rows);
     rows_->setRows(std::move(rows));
     aABDeleteNumber->setEnabled(false);
     ui_->sbEditNumber->setEnabled(false);
     statusBar_.setPanelText(1, QString());
+    // A damaged entry is listed with the others, so that it can be mended or deleted.
+    if (!damage.isEmpty()) guard_.report(ZelvanoError(damage));
     return count;
 }
 
+// What cannot be read of the entry stays empty, for the user to fill in.
 void AddressBookPage::LoadEntryIntoEditor(const QString& Name) {
-    const AddressBookEntryReader entry(Name);
+    const PartialAddressBookEntry entry = ReadPartialAddressBookEntry(Name);
     ui_->eName->setText(Name);
-    ui_->eNum->setText(entry.Phone());
-    if (const auto code = FindOperator(entry.OperatorCode())) {
+    ui_->eNum->setText(entry.phone);
+    if (const auto code = entry.code ? FindOperator(*entry.code) : std::nullopt) {
         FillCityList(code->family);
         ui_->cbOperator->setCurrentIndex(code->operatorIndex);
         ui_->cbCity->setCurrentIndex(code->cityIndex);
@@ -201,9 +207,10 @@ void AddressBookPage::ListView3Change(const QModelIndex& Item) {
         state_.EditedEntryName = name;
         LoadEntryIntoEditor(name);
     }
-    QString phone, operatorName, regionName, description;
-    ReadAddressBookEntry(name, phone, operatorName, regionName, description);
-    statusBar_.setPanelText(1, description);
+    // A damaged entry was named when the list was filled; here it shows what it has.
+    const PartialAddressBookEntry entry = ReadPartialAddressBookEntry(name);
+    const int code = entry.code.value_or(0);
+    statusBar_.setPanelText(1, AddressBookEntryDescription(name, entry.phone, OperatorName(code), RegionName(code)));
 }
 
 void AddressBookPage::ListView3SelectItem(const QModelIndex&, bool Selected) {

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<Ui::AddressBookPage> ui_;
     PlatformServices services_;
     TStatusBar& statusBar_;
+    EventGuard guard_;
     State state_;
     AddressBookListModel* rows_;
     QAction* aABApply;

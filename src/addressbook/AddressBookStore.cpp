@@ -2,6 +2,7 @@
 
 #include "addressbook/NumberRules.h"
 #include "addressbook/UnitConsts.h"
+#include "gateways/UserGateway.h"
 #include "platform/Dialogs.h"
 #include "platform/LocaleCompare.h"
 #include "platform/Registry.h"
@@ -14,20 +15,21 @@ namespace {
 
 constexpr int kMaxNameLength = 255;
 
-struct EntryTexts {
-    QString phone;
-    QString operatorName;
-    QString regionName;
-};
-
-// What an entry's two values say; the read failures of the registry.
-EntryTexts entryTexts(const RegValue& phone, const RegValue& code) {
-    EntryTexts texts;
-    texts.phone = phone.asString(kPhoneValue);
-    const int operatorCode = code.asInteger(kOperatorValue);
-    texts.operatorName = OperatorName(operatorCode);
-    texts.regionName = RegionName(operatorCode);
-    return texts;
+// What an entry's two values say, each read on its own so that one that fails
+// leaves the other readable.
+PartialAddressBookEntry partialEntry(const RegValue& phone, const RegValue& code) {
+    PartialAddressBookEntry entry;
+    try {
+        entry.phone = phone.asString(kPhoneValue);
+    } catch (const ZelvanoError& e) {
+        entry.damage = e.message();
+    }
+    try {
+        entry.code = code.asInteger(kOperatorValue);
+    } catch (const ZelvanoError& e) {
+        if (entry.damage.isEmpty()) entry.damage = e.message();
+    }
+    return entry;
 }
 
 // Opens the address book key, creating it when missing; on a hive that cannot be
@@ -39,7 +41,7 @@ bool openAddressBook(Registry& reg) {
 void refuseUnstorable(const QString& name, int code) {
     const QString problem = AddressBookNameProblem(name);
     if (!problem.isEmpty()) throw ZelvanoError(problem);
-    if (!IsOperatorCode(code)) throw ZelvanoError(UnknownOperatorMessage());
+    if (!IsOperatorCode(code) && !IsUserGatewayId(code)) throw ZelvanoError(UnknownOperatorMessage());
 }
 
 bool userAgreesToReplace(Dialogs& dialogs) {
@@ -49,11 +51,21 @@ bool userAgreesToReplace(Dialogs& dialogs) {
 
 // Writes Phone and then Operator into the entry keyName, creating its key when
 // missing. A key that cannot be opened fails at the first write.
-void writeEntry(Registry& reg, const QString& keyName, const QString& phone, int code) {
-    reg.closeKey();
+void writeEntry(const QString& keyName, const QString& phone, int code) {
+    Registry reg;
     reg.openKey(AddressBookEntryKey(keyName), true);
     reg.writeString(kPhoneValue, phone);
     reg.writeInteger(kOperatorValue, code);
+}
+
+// Runs the writes of one change of the book as one transaction: a kill at any moment
+// leaves all of them on disk or none.
+template <typename Writes>
+void writeAtOnce(Writes writes) {
+    RegistryTransaction transaction(RootKey::CurrentUser);
+    if (!transaction.active()) FailRegistryWrite(RootKey::CurrentUser, kPhoneValue);
+    writes();
+    if (!transaction.commit()) FailRegistryWrite(RootKey::CurrentUser, kOperatorValue);
 }
 
 }  // namespace
@@ -82,14 +94,30 @@ int LoadAddressBookList(QList<AddressBookRow>& rows) {
     rows.reserve(entries.size());
     for (const qsizetype i : SortOrderIgnoringCase(names)) {
         const RegSubKeyValues& entry = entries[i];
+        const PartialAddressBookEntry values = partialEntry(entry.values[0], entry.values[1]);
         AddressBookRow& row = rows.emplace_back();
         row.name = entry.name;
-        const EntryTexts texts = entryTexts(entry.values[0], entry.values[1]);
-        row.phone = texts.phone;
-        row.operatorName = texts.operatorName;
-        row.regionName = texts.regionName;
+        row.phone = values.phone;
+        if (values.code) {
+            row.operatorName = OperatorName(*values.code);
+            row.regionName = RegionName(*values.code);
+        }
+        row.damage = values.damage;
     }
     return static_cast<int>(rows.size());
+}
+
+QString AddressBookDamageMessage(const QList<AddressBookRow>& rows) {
+    for (const AddressBookRow& row : rows)
+        if (!row.damage.isEmpty())
+            return QStringLiteral("Запись «%1» адресной книги повреждена: %2").arg(row.name, row.damage);
+    return QString();
+}
+
+PartialAddressBookEntry ReadPartialAddressBookEntry(const QString& name) {
+    Registry reg;
+    reg.openKeyReadOnly(AddressBookEntryKey(name));  // a key that is gone reads as one without values
+    return partialEntry(reg.readValue(kPhoneValue), reg.readValue(kOperatorValue));
 }
 
 QStringList AddressBookNames() {
@@ -133,7 +161,7 @@ bool AddAddressBookEntry(Dialogs& dialogs, const QString& name, const QString& p
     const QStringList names = reg.getKeyNames();
     const qsizetype existing = IndexOfTextIgnoringCase(names, name);
     if (existing >= 0 && !userAgreesToReplace(dialogs)) return false;
-    writeEntry(reg, existing >= 0 ? names[existing] : name, phone, code);
+    writeAtOnce([&] { writeEntry(existing >= 0 ? names[existing] : name, phone, code); });
     return true;
 }
 
@@ -151,8 +179,10 @@ bool RenameAddressBookEntry(Dialogs& dialogs, const QString& newName, const QStr
         }
     }
     if (!other.isEmpty() && !userAgreesToReplace(dialogs)) return false;
-    DeleteAddressBookEntry(oldName);
-    writeEntry(reg, other.isEmpty() ? newName : other, phone, code);
+    writeAtOnce([&] {
+        DeleteAddressBookEntry(oldName);
+        writeEntry(other.isEmpty() ? newName : other, phone, code);
+    });
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Dialogs;
 
 // The address book: one key per recipient under HKEY_CURRENT_USER
@@ -34,16 +36,34 @@ struct AddressBookRow {
     QString phone;
     QString operatorName;
     QString regionName;
+    // Why the entry could not be read whole (the registry's read failure); empty when
+    // it could.
+    QString damage = {};
 
     bool operator==(const AddressBookRow&) const = default;
 };
 
 // Fills rows with every entry, in the order of the user's locale with letter case
 // ignored, and returns their number. Creates the address book key when it is
-// missing. An entry that cannot be read stops the list: the rows before it stay in
-// rows, its own row holds its name only, and the failure is thrown.
-// An entry whose code names no operator lists with empty operator and region.
+// missing. An entry whose Phone or Operator is missing or of the wrong type is
+// listed all the same, with what can be read and empty cells for the rest, and its
+// row says why; an entry whose code names no operator lists with empty operator and
+// region.
 int LoadAddressBookList(QList<AddressBookRow>& rows);
+
+// "Запись «name» адресной книги повреждена: <why>" for the first damaged row, the
+// one error a filling of the list shows; empty when no row is damaged.
+QString AddressBookDamageMessage(const QList<AddressBookRow>& rows);
+
+// An entry read as far as it can be, for showing it and loading it into the editor:
+// a value that is missing or of the wrong type is left empty, and damage holds the
+// first read failure.
+struct PartialAddressBookEntry {
+    QString phone;
+    std::optional<int> code;
+    QString damage;
+};
+PartialAddressBookEntry ReadPartialAddressBookEntry(const QString& name);
 
 // The names of every entry, in the order of LoadAddressBookList; nothing else is read.
 // Creates the address book key when it is missing.
@@ -74,13 +94,15 @@ QString AddressBookEntryDescription(const QString& name, const QString& phone, c
 // Stores an entry. When an entry of that name exists (letter case ignored) the user
 // is asked whether to replace it; Yes writes the new number and code under the
 // existing key and its stored name, No writes nothing and gives false. A name that
-// cannot be an entry's, or a code outside 1 to 14, is refused before anything is
-// written.
+// cannot be an entry's, or a code that is neither 1 to 14 nor the id of one of the
+// user's gateways (100 to 999), is refused before anything is written. The change is
+// one transaction: stopped at any moment, the book holds the entry whole or not at all.
 bool AddAddressBookEntry(Dialogs& dialogs, const QString& name, const QString& phone, int code);
 
 // Stores the entry loaded into the editor as oldName under newName. When newName is
 // another entry's name the user is asked whether to replace that entry (No changes
-// nothing and gives false); then oldName's entry is deleted and newName written.
+// nothing and gives false); then oldName's entry is deleted and newName written, in
+// one transaction: stopped at any moment, the book is as before or as after.
 bool RenameAddressBookEntry(Dialogs& dialogs, const QString& newName, const QString& oldName, const QString& phone,
                             int code);
 

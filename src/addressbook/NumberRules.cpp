@@ -1,6 +1,7 @@
 #include "addressbook/NumberRules.h"
 
 #include "addressbook/UnitConsts.h"
+#include "gateways/UserGateway.h"
 
 #include <algorithm>
 
@@ -31,12 +32,25 @@ bool ValidateNumber(int code, const QString& number, QString& message) {
         message = kFirstLine + QStringLiteral("содержать только цифры.");
         return false;
     }
+    if (IsUserGatewayId(code)) {
+        if (IsUserGatewayNumber(number)) return true;
+        message = kFirstLine + QStringLiteral("состоять из %1–%2 цифр, с кодом страны.")
+                                   .arg(kUserGatewayNumberMinDigits)
+                                   .arg(kUserGatewayNumberMaxDigits);
+        return false;
+    }
     const auto row = FindOperator(code);
     if (!row) {
         message = UnknownOperatorMessage();
         return false;
     }
     return CheckFirstDigit(row->firstDigit == 7 ? 1 : 2, number, message);
+}
+
+QString NumberRuleProblem(int code, const QString& number) {
+    QString message;
+    if (ValidateNumber(code, number, message)) return QString();
+    return message.remove(QStringLiteral("\r\n"));
 }
 
 QString UnknownOperatorMessage() {

@@ -15,9 +15,14 @@ bool IsAllDigits(const QString& text);
 bool CheckFirstDigit(int rule, const QString& number, QString& message);
 
 // Checks number against the OperatorCode: digits only, then the operator's first
-// digit. A code outside 1 to 14 names no operator and is refused. When the result
-// is false, message holds the text to show.
+// digit; for the id of one of the user's gateways (100 to 999), 10 to 15 digits. Any
+// other code names no operator and is refused. When the result is false, message
+// holds the text to show.
 bool ValidateNumber(int code, const QString& number, QString& message);
+
+// The reason number breaks the rules of ValidateNumber for code, on one line (for a
+// command line); empty when it keeps them.
+QString NumberRuleProblem(int code, const QString& number);
 
 // The two-line text for an operator code the catalogue does not know.
 QString UnknownOperatorMessage();

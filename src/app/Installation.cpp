@@ -37,11 +37,22 @@ QString DefaultInstallDir() {
     return dataHome + QStringLiteral("/zelvano");
 }
 
+QString InstallDirPath(const QString& installDir) { return QDir::cleanPath(QDir(installDir).absolutePath()); }
+
 QStringList Install(const QString& installDir, const QList<InstalledFile>& files) {
-    const QString dir = QDir::cleanPath(QDir(installDir).absolutePath());
+    // Checked before anything is made: an installation the registry cannot name is none.
+    RefuseDamagedHive(RootKey::CurrentUser);
+    const QString dir = InstallDirPath(installDir);
     QStringList changes;
     makeDirectory(dir, changes);
     makeDirectory(dir + QStringLiteral("/Data"), changes);
+
+    // An empty log, so that a new user's list of sent messages is empty, not an error.
+    const QString sentLog = dir + QStringLiteral("/Data/Sent.log");
+    if (!QFileInfo::exists(sentLog)) {
+        writeFile(sentLog, QByteArray());
+        changes.append(QStringLiteral("создан пустой журнал %1").arg(sentLog));
+    }
 
     const QString signatures = dir + QStringLiteral("/Data/Signatures.txt");
     if (!QFileInfo::exists(signatures)) {

@@ -22,13 +22,14 @@ const char* const kUsage = R"(zelvano-reg: Zelvano's registry from a shell, in t
 
   zelvano-reg query  KEY [/v NAME | /ve] [/s]
   zelvano-reg add    KEY [/v NAME | /ve] [/t REG_SZ|REG_EXPAND_SZ|REG_DWORD] [/d DATA] [/f]
-  zelvano-reg delete KEY [/v NAME | /ve] [/f]
+  zelvano-reg delete KEY [/v NAME | /ve | /va] [/f]
   zelvano-reg export KEY FILE [/y]
   zelvano-reg import FILE
 
 KEY    begins with HKCU, HKEY_CURRENT_USER, HKLM or HKEY_LOCAL_MACHINE, for
        example 'HKCU\SOFTWARE\Zelvano\AddressBook' (quote it in the shell).
 /v     the value NAME; /ve the value without a name, shown as (Default).
+/va    delete: every value of KEY (its subkeys stay).
 /s     query: every key below KEY too; with /v, the keys below KEY that hold
        the value NAME.
 /t     add: the type of the value, REG_SZ unless given.
@@ -50,6 +51,8 @@ Text in and out is UTF-8. HKCU lives in $ZELVANO_REGISTRY_DIR (else
 $XDG_CONFIG_HOME/zelvano, else ~/.config/zelvano), HKLM in
 $ZELVANO_MACHINE_REGISTRY_DIR (else /var/lib/zelvano).
 
+A registry file that is damaged is named and left as it is; the command fails.
+
 Exit status: 0 on success; 1 on failure, or when the answer to a question was No.
 )";
 
@@ -57,6 +60,7 @@ struct Options {
     QString operation;
     QStringList positional;
     std::optional<QString> valueName;  // /v NAME, or the empty name for /ve
+    bool allValues = false;            // /va
     QString type;
     std::optional<QString> data;
     bool recurse = false;
@@ -77,7 +81,7 @@ Options parseArguments(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         // Only the known switches: "/tmp/book.reg" is a file name, not a switch.
-        static const QStringList switches = {"?", "v", "ve", "s", "t", "d", "f", "y"};
+        static const QStringList switches = {"?", "v", "ve", "va", "s", "t", "d", "f", "y"};
         const QString name = arg.mid(1).toLower();
         const bool isSwitch =
             (arg.startsWith(QLatin1Char('/')) || arg.startsWith(QLatin1Char('-'))) && switches.contains(name);
@@ -95,6 +99,8 @@ Options parseArguments(const QStringList& arguments) {
             options.valueName = takeNext();
         else if (name == QStringLiteral("ve") && valueSwitches && !options.valueName)
             options.valueName = QString();
+        else if (name == QStringLiteral("va") && op == QStringLiteral("delete") && !options.allValues)
+            options.allValues = true;
         else if (name == QStringLiteral("s") && op == QStringLiteral("query"))
             options.recurse = true;
         else if (name == QStringLiteral("t") && op == QStringLiteral("add"))
@@ -108,6 +114,7 @@ Options parseArguments(const QStringList& arguments) {
         else
             throw SyntaxError();
     }
+    if (options.allValues && options.valueName) throw SyntaxError();
     return options;
 }
 
@@ -294,6 +301,16 @@ int add(const FullKeyName& key, const Options& options, RegConsole& console) {
     return 0;
 }
 
+// Deletes every value of the key, all in one transaction.
+bool deleteAllValues(const FullKeyName& key) {
+    RegistryTransaction transaction(key.root);
+    Registry reg(key.root);
+    if (!transaction.active() || !reg.openKey(key.path, false)) return false;
+    for (const QString& name : reg.getValueNames())
+        if (!reg.deleteValue(name)) return false;
+    return transaction.commit();
+}
+
 int remove(const FullKeyName& key, const Options& options, RegConsole& console) {
     Registry reg(key.root);
     if (!reg.openKeyReadOnly(key.path) || (options.valueName && !reg.valueExists(*options.valueName))) {
@@ -307,10 +324,13 @@ int remove(const FullKeyName& key, const Options& options, RegConsole& console) 
     const QString question =
         options.valueName
             ? QStringLiteral("Delete the registry value %1 (Yes/No)? ").arg(displayName(*options.valueName))
+        : options.allValues
+            ? QStringLiteral("Delete all values under the registry key %1 (Yes/No)? ").arg(keyLine(reg).trimmed())
             : QStringLiteral("Permanently delete the registry key %1 (Yes/No)? ").arg(keyLine(reg).trimmed());
     if (!options.force && !confirmed(console, question, QStringLiteral("/f"))) return 1;
-    const bool deleted = options.valueName ? reg.openKey(key.path, false) && reg.deleteValue(*options.valueName)
-                                           : reg.deleteKey(key.path);
+    const bool deleted = options.valueName   ? reg.openKey(key.path, false) && reg.deleteValue(*options.valueName)
+                         : options.allValues ? deleteAllValues(key)
+                                             : reg.deleteKey(key.path);
     if (!deleted) {
         console.err(kAccessDenied);
         return 1;
@@ -354,6 +374,13 @@ int import(const QString& fileName, RegConsole& console) {
     return 0;
 }
 
+QString damagedHive(RootKey root, const QString& damage) {
+    return QStringLiteral(
+               "ERROR: The registry file %1 of %2 is damaged (%3). zelvano-reg leaves it as it is: "
+               "restore it from a backup, or delete it to start an empty registry.\n")
+        .arg(Registry::hivePath(root), RootKeyName(root), damage);
+}
+
 int run(const Options& options, RegConsole& console) {
     const QString& op = options.operation;
     const qsizetype needed = op == QStringLiteral("export") ? 2 : 1;
@@ -364,6 +391,10 @@ int run(const Options& options, RegConsole& console) {
         console.err(QStringLiteral("ERROR: Invalid key name: \"%1\". A key begins with HKCU, HKEY_CURRENT_USER, "
                                    "HKLM or HKEY_LOCAL_MACHINE.\n")
                         .arg(options.positional[0]));
+        return 1;
+    }
+    if (const QString damage = Registry::hiveDamage(key->root); !damage.isEmpty()) {
+        console.err(damagedHive(key->root, damage));
         return 1;
     }
     if (op == QStringLiteral("query")) return query(*key, options, console);

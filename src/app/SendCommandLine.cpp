@@ -1,12 +1,16 @@
 #include "app/SendCommandLine.h"
 
 #include "addressbook/AddressBookStore.h"
+#include "addressbook/NumberRules.h"
 #include "addressbook/UnitConsts.h"
 #include "dispatch/DispatchSend.h"
 #include "dispatch/GatewayRequest.h"
+#include "dispatch/NetworkAddress.h"
 #include "platform/Cp1251.h"
 #include "platform/ZelvanoError.h"
 
+#include <QHostAddress>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -15,21 +19,25 @@ namespace {
 
 constexpr double kLongestTimeoutSeconds = 3600;
 
-bool allDigits(const QString& text) {
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return !text.isEmpty();
-}
-
+// HOST:PORT, where HOST is a host name, an IPv4 address or an IPv6 address in
+// brackets. A URL is refused rather than taken for a host that cannot be found.
 QString proxyArgument(const QString& value, int* port) {
+    const auto refusal = [&value](const QString& hint) {
+        return ZelvanoError(QStringLiteral("Прокси-сервер задаётся как УЗЕЛ:ПОРТ: имя узла, адрес IPv4 или адрес "
+                                           "IPv6 в квадратных скобках и порт от 1 до 65535%1: «%2»")
+                                .arg(hint, value));
+    };
+    if (value.contains(QLatin1String("://"))) throw refusal(QStringLiteral(", без «http://»"));
     const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
     QString host = value.left(std::max<qsizetype>(colon, 0));
-    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) host = host.mid(1, host.size() - 2);
+    bool hostOk = IsHostNameOrIPv4(host);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
+        host = host.mid(1, host.size() - 2);
+        hostOk = QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol;
+    }
     bool ok = false;
     const uint number = value.mid(colon + 1).toUInt(&ok);
-    if (colon < 0 || host.isEmpty() || !ok || number == 0 || number > 65535)
-        throw ZelvanoError(
-            QStringLiteral("Прокси-сервер задаётся как УЗЕЛ:ПОРТ с портом от 1 до 65535: «%1»").arg(value));
+    if (colon < 0 || !hostOk || !ok || number == 0 || number > 65535) throw refusal(QString());
     *port = static_cast<int>(number);
     return host;
 }
@@ -56,11 +64,11 @@ int operatorArgument(const QString& value) {
     return code;
 }
 
-QString messageArgument(const QByteArray& bytes) {
+QString messageArgument(const QByteArray& bytes, bool builtInGateway) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError()) throw ZelvanoError(QStringLiteral("Текст сообщения не в кодировке UTF-8"));
-    Cp1251::fromUnicode(text);  // names a character the code page cannot hold
+    if (builtInGateway) Cp1251::fromUnicode(text);  // names a character the code page cannot hold
     if (TrimMessage(text).isEmpty()) throw ZelvanoError(QStringLiteral("Текст сообщения пуст"));
     return text;
 }
@@ -73,6 +81,7 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
     bool hasOperator = false;
     bool hasNumber = false;
     bool hasTo = false;
+    QSet<QString> given;
     QList<QByteArray> texts;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -100,8 +109,12 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
         const auto noValue = [&] {
             if (inlineValue) throw ZelvanoError(QStringLiteral("%1 не принимает значения").arg(name));
         };
+        if (name == QLatin1String("-h")) name = QStringLiteral("--help");
+        // The second value of an option would silently win over the first.
+        if (given.contains(name)) throw ZelvanoError(QStringLiteral("Параметр %1 задан дважды").arg(name));
+        given.insert(name);
 
-        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        if (name == QLatin1String("--help")) {
             noValue();
             command.help = true;
         } else if (name == QLatin1String("--developers")) {
@@ -111,9 +124,7 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
             command.operatorCode = operatorArgument(value());
             hasOperator = true;
         } else if (name == QLatin1String("--number")) {
-            command.number = value();
-            if (!allDigits(command.number))
-                throw ZelvanoError(QStringLiteral("Номер должен состоять только из цифр: «%1»").arg(command.number));
+            command.number = TrimSpacesAndControls(value());  // as the window's editor takes it
             hasNumber = true;
         } else if (name == QLatin1String("--to")) {
             command.to = value();
@@ -129,16 +140,26 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
             command.connectTimeoutMs = timeoutArgument(name, value());
         } else if (name == QLatin1String("--read-timeout")) {
             command.readTimeoutMs = timeoutArgument(name, value());
-        } else {
-            throw ZelvanoError(QStringLiteral("Неизвестный параметр %1").arg(name));
+        } else if (!ParseGatewayOption(name, value, noValue, command.gateways)) {
+            throw ZelvanoError(QStringLiteral("Неизвестный параметр %1. Если это текст сообщения, поставьте перед "
+                                              "ним «--»: zelvano-send … -- \"%2\"")
+                                   .arg(name, QString::fromUtf8(arg)));
         }
     }
-    if (command.help) return command;
+    if (command.help || command.gateways.list) return command;
 
-    const int recipients = developers + hasTo + (hasOperator || hasNumber);
-    if (recipients != 1 || hasOperator != hasNumber)
+    const bool hasGateway = !command.gateways.gateway.isEmpty();
+    const int recipients = developers + hasTo + (hasOperator || hasGateway || hasNumber);
+    if (recipients != 1 || (hasOperator || hasGateway) != hasNumber || (hasOperator && hasGateway))
         throw ZelvanoError(
-            QStringLiteral("Укажите получателя: --to ИМЯ, либо --operator и --number, либо --developers"));
+            QStringLiteral("Укажите получателя: --to ИМЯ, либо --operator (или --gateway) и --number, "
+                           "либо --developers"));
+    // A gateway's own number rule is known once its file is read.
+    if (hasOperator) {
+        if (const QString problem = NumberRuleProblem(command.operatorCode, command.number); !problem.isEmpty())
+            throw ZelvanoError(QStringLiteral("Номер «%1» не годится для оператора %2: %3")
+                                   .arg(command.number, RecipientLabel(command.operatorCode), problem));
+    }
     if (command.noProxy && !command.proxyHost.isEmpty())
         throw ZelvanoError(QStringLiteral("--proxy и --no-proxy вместе не задаются"));
     command.recipientKind = developers ? kRecipientDevelopers : kRecipientAddressBookEntry;
@@ -147,7 +168,7 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
         throw ZelvanoError(QStringLiteral("Лишний аргумент «%1»: текст сообщения передаётся одним аргументом, "
                                           "в кавычках")
                                .arg(QString::fromUtf8(texts.at(1))));
-    command.text = messageArgument(texts.first());
+    command.text = messageArgument(texts.first(), developers || hasOperator);
     return command;
 }
 
@@ -155,8 +176,10 @@ QString SendUsage() {
     QString usage = QStringLiteral(
         "Использование:\n"
         "  zelvano-send [--proxy УЗЕЛ:ПОРТ | --no-proxy] [--connect-timeout С]\n"
-        "               [--read-timeout С]\n"
-        "               (--to ИМЯ | --operator КОД --number НОМЕР | --developers) [--] ТЕКСТ\n"
+        "               [--read-timeout С] [--cacert ФАЙЛ] [--dry-run]\n"
+        "               (--to ИМЯ | --operator КОД --number НОМЕР |\n"
+        "                --gateway ШЛЮЗ --number НОМЕР | --developers) [--] ТЕКСТ\n"
+        "  zelvano-send --list-gateways\n"
         "\n"
         "Отправляет одно SMS через веб-шлюз оператора точно так же, как программа Zelvano.\n"
         "\n"
@@ -166,28 +189,38 @@ QString SendUsage() {
         "                         включённом журнале отправленных в Data/Sent.log каталога\n"
         "                         установки добавляется строка, как её пишет окно\n"
         "  --operator КОД         код оператора получателя (список ниже)\n"
-        "  --number НОМЕР         номер получателя, только цифры\n"
+        "  --number НОМЕР         номер получателя: цифры, первая — 7 (0 на Украине)\n"
         "  --developers           отправить сообщение разработчикам программы\n"
-        "  --proxy УЗЕЛ:ПОРТ      отправить через этот прокси-сервер\n"
+        "  --proxy УЗЕЛ:ПОРТ      отправить через этот прокси-сервер (адрес IPv6 — в\n"
+        "                         квадратных скобках: [::1]:3128)\n"
         "  --no-proxy             отправить напрямую, даже если в настройках включён прокси\n"
         "  --connect-timeout С    сколько секунд ждать соединения (по умолчанию 30)\n"
         "  --read-timeout С       сколько секунд ждать ответа сервера (по умолчанию 60)\n"
         "  --help                 эта справка\n"
-        "  --                     всё дальнейшее — текст сообщения\n"
+        "  --                     всё дальнейшее — текст сообщения; нужен перед текстом,\n"
+        "                         который начинается с «-»\n"
+        "\n");
+    usage += GatewayOptionsUsage();
+    usage += QStringLiteral(
         "\n"
-        "ТЕКСТ — текст сообщения в UTF-8, одним аргументом; в нём допустимы только\n"
-        "символы кодировки Windows-1251. Адреса шлюзов и номер разработчиков можно\n"
-        "переопределить в разделе [Product] файла Zelvano.ini в каталоге установки\n"
-        "(значение InstallDir в HKEY_CURRENT_USER\\SOFTWARE\\Zelvano).\n"
+        "ТЕКСТ — текст сообщения в UTF-8, одним аргументом; для шлюзов операторов в нём\n"
+        "допустимы только символы кодировки Windows-1251. Адреса шлюзов операторов и\n"
+        "номер разработчиков можно переопределить в разделе [Product] файла\n"
+        "Zelvano.ini в каталоге установки (значение InstallDir в\n"
+        "HKEY_CURRENT_USER\\SOFTWARE\\Zelvano).\n"
         "\n"
         "Коды операторов:\n");
     for (int code = kFirstOperatorCode; code <= kLastOperatorCode; ++code)
         usage += QStringLiteral("  %1  %2\n").arg(code, 2).arg(RecipientLabel(code));
     usage += QStringLiteral(
         "\n"
+        "Каждый параметр задаётся не больше одного раза.\n"
+        "\n"
         "Код завершения: 0 — сообщение отправлено; 1 — не отправлено (ответ шлюза, сеть,\n"
-        "настройки); 2 — неверные параметры или текст, или в записной книжке нет такой\n"
-        "записи: ничего не отправлено. Если отправленное сообщение не удалось записать\n"
-        "в журнал, об этом сказано в стандартном потоке ошибок, а код остаётся 0.\n");
+        "настройки, повреждённый файл реестра) или не удалось записать в стандартный\n"
+        "вывод; 2 — неверные параметры или текст, или в записной книжке нет такой записи\n"
+        "либо у неё нет годного номера и оператора: ничего не отправлено. Если\n"
+        "отправленное сообщение не удалось записать в журнал, об этом сказано в\n"
+        "стандартном потоке ошибок, а код остаётся 0.\n");
     return usage;
 }

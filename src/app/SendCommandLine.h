@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/GatewaySendCommand.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -20,11 +22,13 @@ struct SendCommand {
     int operatorCode = 0;
     QString number;
     QString text;
+    GatewayOptions gateways;
 };
 
 // Reads the arguments (without the program name). Bad arguments, or a text that is
-// not UTF-8, is empty or holds a character Windows-1251 cannot hold, are a
-// ZelvanoError saying what is wrong.
+// not UTF-8, is empty or (for --operator and --developers) holds a character
+// Windows-1251 cannot hold, are a ZelvanoError saying what is wrong. For --to that
+// depends on the entry's gateway, for --gateway on the gateway's charset.
 SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments);
 
 QString SendUsage();

@@ -4,12 +4,33 @@
 #include "platform/ZelvanoError.h"
 
 #include <QBuffer>
-#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
 
 namespace {
+
+enum ExitCode { kInstalled = 0, kFailed = 1, kBadArguments = 2 };
+
+QString usage() {
+    return QStringLiteral(
+               "Использование: zelvano-setup [КАТАЛОГ]\n"
+               "\n"
+               "Создаёт каталог установки Zelvano: каталог Data с файлом подписей\n"
+               "Signatures.txt и пустым журналом отправленных Sent.log, файл справки\n"
+               "Zelvano.hlp и значок zelvano.ico, — и записывает его в значение InstallDir\n"
+               "раздела HKEY_CURRENT_USER\\SOFTWARE\\Zelvano. Повторный запуск ничего не\n"
+               "меняет; подписи и журнал пользователя не перезаписываются.\n"
+               "\n"
+               "  КАТАЛОГ      каталог установки; по умолчанию\n"
+               "               %1\n"
+               "  -h, --help   эта справка\n"
+               "\n"
+               "Код завершения: 0 — установка готова; 1 — её не удалось сделать;\n"
+               "2 — неверные параметры.\n")
+        .arg(DefaultInstallDir());
+}
 
 QByteArray resource(const QString& path) {
     QFile file(path);
@@ -31,23 +52,28 @@ QByteArray iconFile() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Создаёт каталог установки Zelvano (каталог Data, файл подписей, справку и значок) и записывает "
-        "его в значение InstallDir раздела HKEY_CURRENT_USER\\SOFTWARE\\Zelvano. Повторный запуск ничего "
-        "не меняет; файл подписей пользователя не перезаписывается."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("каталог"),
-                                 QStringLiteral("Каталог установки; по умолчанию %1.").arg(DefaultInstallDir()));
-    parser.process(app);
-    const QStringList arguments = parser.positionalArguments();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (arguments.size() > 1) {
-        err << "zelvano-setup: укажите не больше одного каталога\n";
-        return 2;
+    QStringList directories;
+    bool optionsEnded = false;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        if (!optionsEnded && argument == QStringLiteral("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == QStringLiteral("-h") || argument == QStringLiteral("--help"))) {
+            out << usage();
+            return kInstalled;
+        } else if (!optionsEnded && argument.size() > 1 && argument.startsWith(QLatin1Char('-'))) {
+            err << "zelvano-setup: неизвестный параметр " << argument << "\nСправка: zelvano-setup --help\n";
+            return kBadArguments;
+        } else {
+            directories.append(argument);
+        }
     }
-    const QString dir = arguments.isEmpty() ? DefaultInstallDir() : arguments.first();
+    if (directories.size() > 1) {
+        err << "zelvano-setup: укажите не больше одного каталога\nСправка: zelvano-setup --help\n";
+        return kBadArguments;
+    }
+    const QString dir = InstallDirPath(directories.isEmpty() ? DefaultInstallDir() : directories.first());
     try {
         const QList<InstalledFile> files = {
             {QStringLiteral("Zelvano.hlp"), resource(QStringLiteral(":/install/help/Zelvano.hlp"))},
@@ -58,7 +84,7 @@ int main(int argc, char** argv) {
         if (changes.isEmpty()) out << "Zelvano уже установлена в " << dir << '\n';
     } catch (const ZelvanoError& e) {
         err << "zelvano-setup: " << e.message() << '\n';
-        return 1;
+        return kFailed;
     }
-    return 0;
+    return kInstalled;
 }

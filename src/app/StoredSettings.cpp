@@ -1,6 +1,9 @@
 #include "app/StoredSettings.h"
 
 #include "addressbook/AddressBookStore.h"
+#include "addressbook/NumberRules.h"
+#include "addressbook/UnitConsts.h"
+#include "gateways/UserGateway.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
 #include "platform/ZelvanoError.h"
@@ -27,7 +30,20 @@ StoredRecipient ReadStoredRecipient(const QString& name) {
     const QString storedName = entry->currentPath().section(QLatin1Char('\\'), -1);
     try {
         if (!entry->valueExists(kPhoneValue)) throw ZelvanoError(QStringLiteral("нет номера (значения Phone)"));
-        return {storedName, entry->readString(kPhoneValue), entry->readInteger(kOperatorValue)};
+        const StoredRecipient recipient{storedName, entry->readString(kPhoneValue), entry->readInteger(kOperatorValue)};
+        // What the window's editor would not have stored must not reach a gateway.
+        if (recipient.phone.isEmpty()) throw ZelvanoError(QStringLiteral("номер (значение Phone) пуст"));
+        if (!IsOperatorCode(recipient.operatorCode) && !IsUserGatewayId(recipient.operatorCode))
+            throw ZelvanoError(
+                QStringLiteral("код оператора %1 (значение Operator) не от %2 до %3 и не шлюз (от %4 до %5)")
+                    .arg(recipient.operatorCode)
+                    .arg(kFirstOperatorCode)
+                    .arg(kLastOperatorCode)
+                    .arg(kFirstUserGatewayId)
+                    .arg(kLastUserGatewayId));
+        if (const QString problem = NumberRuleProblem(recipient.operatorCode, recipient.phone); !problem.isEmpty())
+            throw ZelvanoError(QStringLiteral("номер %1: %2").arg(recipient.phone, problem));
+        return recipient;
     } catch (const ZelvanoError& e) {
         throw ZelvanoError(QStringLiteral("Запись «%1» записной книжки не годится: %2").arg(storedName, e.message()));
     }

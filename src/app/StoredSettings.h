@@ -19,6 +19,7 @@ struct StoredRecipient {
     int operatorCode = 0;
 };
 
-// The entry of that name, letter case ignored. One that does not exist, or has no
-// Phone or no valid Operator, is a ZelvanoError naming the entry and what is wrong.
+// The entry of that name, letter case ignored. One that does not exist, has no Phone
+// or an empty one, an Operator that is no code from 1 to 14, or a number that breaks
+// the rules of its operator, is a ZelvanoError naming the entry and what is wrong.
 StoredRecipient ReadStoredRecipient(const QString& name);

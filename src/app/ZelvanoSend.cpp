@@ -1,10 +1,13 @@
 // zelvano-send: sends one message from a shell through the program's own dispatch.
 
+#include "app/GatewaySendCommand.h"
 #include "app/SendCommandLine.h"
 #include "app/StoredSettings.h"
 #include "dispatch/DispatchSend.h"
 #include "dispatch/HttpClient.h"
 #include "dispatch/ProductSettings.h"
+#include "gateways/UserGateway.h"
+#include "platform/Cp1251.h"
 #include "platform/LocaleFormats.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
@@ -12,8 +15,10 @@
 #include "sentlog/SentLogFile.h"
 #include "settings/UnitOptions.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -21,9 +26,22 @@ namespace {
 
 enum ExitCode { kSent = 0, kNotSent = 1, kBadArguments = 2 };
 
-void print(std::FILE* stream, const QString& text) {
+// False when the text could not be written whole.
+bool print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    return std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream) ==
+               static_cast<size_t>(bytes.size()) &&
+           std::fflush(stream) == 0;
+}
+
+// Standard output that cannot take what a script reads from it (a full disk, say) is
+// a failure the script must hear of; standard error says what was not written.
+int printResult(const QString& text, int exitCode) {
+    if (print(stdout, text)) return exitCode;
+    const QString error = qt_error_string(errno);
+    print(stderr, QStringLiteral("Не удалось записать в стандартный вывод «%1»: %2\n")
+                      .arg(text.section(QLatin1Char('\n'), 0, 0), error));
+    return kNotSent;
 }
 
 // What the program's settings say about this send.
@@ -48,29 +66,75 @@ StoredSend readStoredSend(const SendCommand& command, HttpClient& client) {
     return stored;
 }
 
+// The user's gateways, for a command that needs them.
+struct GatewaysOfCommand {
+    std::unique_ptr<CommandLineGateways> gateways;
+    const UserGateway* gateway = nullptr;  // the one the send goes to, when loaded
+};
+
+// Loads the gateways when the command lists them, names one, or its entry does; the
+// gateway by id or name becomes the command's operator code. A gateway that is unknown
+// or broken, a number it cannot take or an unreadable --cacert is a ZelvanoError.
+GatewaysOfCommand loadGateways(SendCommand& command) {
+    GatewaysOfCommand loaded;
+    const bool named = !command.gateways.gateway.isEmpty();
+    if (!named && !command.gateways.list && !IsUserGatewayId(command.operatorCode)) return loaded;
+    loaded.gateways = std::make_unique<CommandLineGateways>(command.gateways, stderr);
+    if (command.gateways.list) return loaded;
+    loaded.gateway =
+        &loaded.gateways->catalogue().Lookup(named ? command.gateways.gateway : QString::number(command.operatorCode));
+    command.operatorCode = loaded.gateway->id;
+    CheckUserGatewayNumber(*loaded.gateway, command.number);
+    return loaded;
+}
+
 }  // namespace
 
-// No QCoreApplication: the blocking socket needs none, and going without keeps the
-// start of the process as light as a plain command-line tool's.
 int main(int argc, char** argv) {
+    // The arguments as the shell gave them, before Qt looks at them.
     QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i) arguments.append(QByteArray(argv[i]));
+    // The socket's objects expect an application object; without one Qt warns on
+    // standard error at every connection.
+    QCoreApplication app(argc, argv);
 
     SendCommand command;
-    std::optional<StoredRecipient> entry;
     try {
         command = ParseSendCommandLine(arguments);
-        if (!command.help && !command.to.isEmpty()) {
-            entry = ReadStoredRecipient(command.to);
-            command.number = entry->phone;
-            command.operatorCode = entry->operatorCode;
-        }
     } catch (const ZelvanoError& e) {
         print(stderr, e.message() + QStringLiteral("\nСправка: zelvano-send --help\n"));
         return kBadArguments;
     }
-    if (command.help) {
-        print(stdout, SendUsage());
+    if (command.help) return printResult(SendUsage(), kSent);
+
+    // A damaged registry holds neither the address book nor the install directory,
+    // whose product file may name other gateways: nothing is sent.
+    if (const QString damage = DamagedHiveMessage(RootKey::CurrentUser); !damage.isEmpty()) {
+        print(stderr, damage + QLatin1Char('\n'));
+        return kNotSent;
+    }
+    std::optional<StoredRecipient> entry;
+    if (!command.to.isEmpty()) {
+        try {
+            entry = ReadStoredRecipient(command.to);
+        } catch (const ZelvanoError& e) {
+            print(stderr, e.message() + QLatin1Char('\n'));
+            return kBadArguments;
+        }
+        command.number = entry->phone;
+        command.operatorCode = entry->operatorCode;
+    }
+    GatewaysOfCommand gateways;
+    try {
+        gateways = loadGateways(command);
+        // The built-in gateways send Windows-1251; an entry's gateway is known only now.
+        if (!command.to.isEmpty() && !IsUserGatewayId(command.operatorCode)) Cp1251::fromUnicode(command.text);
+    } catch (const ZelvanoError& e) {
+        print(stderr, e.message() + QLatin1Char('\n'));
+        return kBadArguments;
+    }
+    if (command.gateways.list) {
+        ListGateways(*gateways.gateways, stdout);
         return kSent;
     }
 
@@ -88,23 +152,34 @@ int main(int argc, char** argv) {
         return kNotSent;
     }
 
-    const SendOutcome outcome =
-        DispatchSend(client, stored.product,
-                     {command.recipientKind, command.operatorCode, command.number, command.text, CaptureSendStamp()});
+    const SendInput input{command.recipientKind, command.operatorCode, command.number, command.text,
+                          CaptureSendStamp()};
+    if (command.gateways.dryRun) {
+        try {
+            const PreparedSend builtIn = gateways.gateway ? PreparedSend{} : PrepareSend(client, stored.product, input);
+            const QByteArray request = DryRunRequest(client, builtIn, gateways.gateway, command.number, command.text);
+            std::fwrite(request.constData(), 1, static_cast<size_t>(request.size()), stdout);
+        } catch (const ZelvanoError& e) {
+            print(stderr, e.message() + QLatin1Char('\n'));
+            return kBadArguments;
+        }
+        return kSent;
+    }
+    std::optional<UserGateways> userGateways;
+    if (gateways.gateways) userGateways.emplace(gateways.gateways->view());
+    const SendOutcome outcome = DispatchSend(client, stored.product, input, userGateways ? &*userGateways : nullptr);
     if (!outcome.sent) {
         print(stderr, QStringLiteral("Сообщение было отправлено с ошибками!\n") + outcome.reason + QLatin1Char('\n'));
         return kNotSent;
     }
-    print(stdout, QStringLiteral("Сообщение отправлено успешно!\n"));
     // The message went out whatever becomes of its log line.
     if (stored.logFile) {
         try {
             AppendSentLog(stored.installDir, SentLogTimeStamp(QDateTime::currentDateTime(), CLibraryLocaleFormats()),
                           entry->name, entry->phone, WithWindowsLineBreaks(command.text));
         } catch (const ZelvanoError& e) {
-            print(stderr,
-                  QStringLiteral("Сообщение не записано в журнал отправленных: ") + e.message() + QLatin1Char('\n'));
+            print(stderr, UnloggedSendMessage(e.message()) + QLatin1Char('\n'));
         }
     }
-    return kSent;
+    return printResult(QStringLiteral("Сообщение отправлено успешно!\n"), kSent);
 }

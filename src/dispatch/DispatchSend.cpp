@@ -3,6 +3,7 @@
 #include "dispatch/FormEncode.h"
 #include "dispatch/HttpClient.h"
 #include "dispatch/ProductSettings.h"
+#include "gateways/GatewayCatalogue.h"
 #include "platform/ZelvanoError.h"
 
 namespace {
@@ -48,15 +49,34 @@ void ApplyCommonRequestSettings(HttpClient& client) {
     r.ContentType = QStringLiteral("application/x-www-form-urlencoded");
 }
 
-PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
-                         const OperatorCodeReader& readOperatorCode) {
-    const QString message = WithWindowsLineBreaks(input.message);
-    const QString encoded = FormEncode(TrimMessage(message));
-    client.Request.ExtraHeaders.clear();
+namespace {
 
+// Why a user's gateway id cannot be served: its file is broken, or there is none.
+QString userGatewayMissing(const UserGateways& gateways, int id) {
+    if (const GatewayFileEntry* broken = gateways.catalogue.BrokenWithId(id))
+        return QStringLiteral("Шлюз %1 не загружен: %2").arg(id).arg(broken->problemText());
+    return QStringLiteral("Шлюза с номером %1 нет в папке %2").arg(id).arg(gateways.catalogue.folder());
+}
+
+}  // namespace
+
+PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
+                         const OperatorCodeReader& readOperatorCode, const UserGateways* gateways) {
     PreparedSend send;
     const bool fromAddressBook = input.recipientKind == kRecipientAddressBookEntry;
     const int operatorCode = fromAddressBook ? readOperatorCode() : 0;
+    if (fromAddressBook && gateways && IsUserGatewayId(operatorCode)) {
+        if (const UserGateway* gateway = gateways->catalogue.Find(operatorCode))
+            send.userGateway =
+                PrepareGatewaySend(*gateway, input.number, input.message, gateways->secrets, gateways->extraTrusted);
+        else
+            send.unserved = userGatewayMissing(*gateways, operatorCode);
+        return send;
+    }
+
+    const QString message = WithWindowsLineBreaks(input.message);
+    const QString encoded = FormEncode(TrimMessage(message));
+    client.Request.ExtraHeaders.clear();
     send.request = BuildGatewayRequest(product, input.recipientKind, operatorCode, input.number, message, encoded,
                                        input.stamp, send.body, client);
     if (!send.request)
@@ -67,8 +87,10 @@ PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, con
     return send;
 }
 
-PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input) {
-    return PrepareSend(client, product, input, [&input] { return input.operatorCode; });
+PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
+                         const UserGateways* gateways) {
+    return PrepareSend(
+        client, product, input, [&input] { return input.operatorCode; }, gateways);
 }
 
 void FollowUpFetch(HttpClient& client, const ProductSettings& product) {
@@ -86,6 +108,10 @@ void FollowUpFetch(HttpClient& client, const ProductSettings& product) {
 }
 
 void PostPreparedSend(HttpClient& client, const ProductSettings& product, const PreparedSend& send) {
+    if (send.userGateway) {
+        PostGatewaySend(client, *send.userGateway);
+        return;
+    }
     if (!send.request) throw ZelvanoError(send.unserved);
     QByteArray response;
     client.Post(send.request->targetUrl, send.body, response);
@@ -97,9 +123,10 @@ void PostPreparedSend(HttpClient& client, const ProductSettings& product, const 
     }
 }
 
-SendOutcome DispatchSend(HttpClient& client, const ProductSettings& product, const SendInput& input) {
+SendOutcome DispatchSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
+                         const UserGateways* gateways) {
     try {
-        PostPreparedSend(client, product, PrepareSend(client, product, input));
+        PostPreparedSend(client, product, PrepareSend(client, product, input, gateways));
         return {true, {}};
     } catch (const ZelvanoError& e) {
         return {false, e.message()};

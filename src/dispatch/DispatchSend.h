@@ -2,6 +2,7 @@
 
 #include "dispatch/GatewayRequest.h"
 #include "dispatch/SendStamp.h"
+#include "dispatch/UserGatewaySend.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class GatewayCatalogue;
+class GatewaySecrets;
 class HttpClient;
 struct ProductSettings;
 
@@ -21,11 +24,20 @@ struct SendInput {
     SendStamp stamp;
 };
 
-// A send made ready on the client: the common request settings are on it and the body
-// is built.
+// The user's own gateways as a send reaches them: their catalogue, where their secrets
+// come from, and what an https gateway may trust besides the system's store.
+struct UserGateways {
+    const GatewayCatalogue& catalogue;
+    GatewaySecrets& secrets;
+    QList<QSslCertificate> extraTrusted;
+};
+
+// A send made ready: for a built-in gateway the common request settings are on the
+// client and the body is built; for a user's gateway its request is.
 struct PreparedSend {
-    std::optional<GatewayRequest> request;  // empty when no gateway serves the recipient
-    QString unserved;                       // then: why
+    std::optional<GatewayRequest> request;  // empty when no built-in gateway serves the recipient
+    std::optional<PreparedGatewaySend> userGateway;
+    QString unserved;  // when neither serves: why
     QStringList body;
 };
 
@@ -46,20 +58,23 @@ void ApplyCommonRequestSettings(HttpClient& client);
 // Reads the OperatorCode of the address book entry a send goes to.
 using OperatorCodeReader = std::function<int()>;
 
-// Trims and encodes the message, empties the client's extra header list, reads the
-// OperatorCode of an address book entry with readOperatorCode (for no other
-// recipient; what it raises goes through), builds the recipient's request and applies
-// the common settings. A message with a character Windows-1251 cannot hold is a
-// ZelvanoError naming it; nothing is sent then.
+// Reads the OperatorCode of an address book entry with readOperatorCode (for no other
+// recipient; what it raises goes through). A code that is the id of one of the user's
+// gateways makes that gateway's send ready (see PrepareGatewaySend), when `gateways`
+// is given and has it. Otherwise: trims and encodes the message, empties the client's
+// extra header list, builds the recipient's request and applies the common settings;
+// a message with a character Windows-1251 cannot hold is a ZelvanoError naming it.
+// Nothing is sent when this fails.
 PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
-                         const OperatorCodeReader& readOperatorCode);
+                         const OperatorCodeReader& readOperatorCode, const UserGateways* gateways = nullptr);
 // The same with the OperatorCode the input holds.
-PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input);
+PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
+                         const UserGateways* gateways = nullptr);
 
 // Posts a prepared send; for the gateway that wants it, fetches the site's style sheet
-// afterwards and ignores how that fetch ends. A failed post is a ZelvanoError, and so
-// is a recipient no gateway serves, before anything is posted: both are failures of
-// the send itself.
+// afterwards and ignores how that fetch ends; a user's gateway's reply is judged by
+// its rules. A failed post is a ZelvanoError, and so is a recipient no gateway serves,
+// before anything is posted: both are failures of the send itself.
 void PostPreparedSend(HttpClient& client, const ProductSettings& product, const PreparedSend& send);
 
 // The style sheet fetch that follows a post to the MegaFon North-West gateway. A
@@ -67,4 +82,5 @@ void PostPreparedSend(HttpClient& client, const ProductSettings& product, const 
 void FollowUpFetch(HttpClient& client, const ProductSettings& product);
 
 // PrepareSend and PostPreparedSend, every failure turned into the outcome's reason.
-SendOutcome DispatchSend(HttpClient& client, const ProductSettings& product, const SendInput& input);
+SendOutcome DispatchSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
+                         const UserGateways* gateways = nullptr);

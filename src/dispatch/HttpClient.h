@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dispatch/ApiRequest.h"
+#include "dispatch/HttpReplyReader.h"
 #include "dispatch/HttpRequestFrame.h"
 #include "dispatch/HttpTransport.h"
+#include "platform/ZelvanoError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +19,8 @@ struct HttpTimeouts {
     int readMs = 60'000;
     int requestMs = 120'000;
 };
+
+class RequestClock;
 
 // The program's HTTP client. It writes exactly the header lines of its request
 // record, none of its own; a POST goes out as HTTP/1.0 on a new connection, a GET as
@@ -38,6 +43,15 @@ public:
     // bytes of the reply body go into `response`.
     void Post(const QString& url, const QStringList& body, QByteArray& response);
     void Get(const QString& url, QByteArray& response);
+    // The bytes Post (with a body) or Get (with none) would send for the URL with the
+    // record as it is. Text that cannot be sent is a ZelvanoError.
+    QByteArray Frame(const QString& url, const QStringList* body) const;
+
+    // Sends a user's gateway's request on a connection of its own, through the
+    // record's proxy when one is set (https by CONNECT), and returns the reply,
+    // whatever its status: the gateway's own rules judge it. A failure to connect,
+    // to verify the server or to read the reply is a ZelvanoError.
+    HttpReply Exchange(const ApiRequest& request);
 
     bool hasOpenConnection() const;
 
@@ -49,6 +63,12 @@ private:
     };
 
     void exchange(const QString& url, const QStringList* body, QByteArray& response);
+    Endpoint proxyEndpoint() const;
+    void connect(const Endpoint& endpoint, HttpTransport::Channel channel, RequestClock& clock);
+    void tunnel(const ApiRequest& request, RequestClock& clock);
+    // Writes the request and reads the whole reply on the open connection.
+    HttpReply transact(const QByteArray& request, RequestClock& clock);
+    ZelvanoError silent(const RequestClock& clock) const;
     void closeConnection();
 
     std::unique_ptr<HttpTransport> transport_;

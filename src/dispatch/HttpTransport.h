@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QSslError>
 #include <QString>
 
 #include <cstdint>
@@ -13,11 +16,24 @@
 class HttpTransport {
 public:
     enum class Wait { Done, TimedOut };
+    // What the connection will carry: plain bytes, or TLS started on it once it is
+    // open (after a proxy's CONNECT, if any).
+    enum class Channel { Plain, Tls };
+    // Who the TLS peer must prove to be, and whom to trust besides the system's
+    // certificate authorities.
+    struct TlsPeer {
+        QString host;
+        QList<QSslCertificate> extraTrusted;
+    };
 
     virtual ~HttpTransport() = default;
 
     // Opens a connection; the previous one must have been closed.
-    virtual Wait connectToHost(const QString& host, std::uint16_t port, int timeoutMs) = 0;
+    virtual Wait connectToHost(const QString& host, std::uint16_t port, Channel channel, int timeoutMs) = 0;
+    // Starts TLS on the open connection of a Channel::Tls connect and verifies the
+    // peer's certificate chain and host name. A failed handshake or verification is a
+    // ZelvanoError naming the host and the TLS error.
+    virtual Wait startTls(const TlsPeer& peer, int timeoutMs) = 0;
     virtual bool isOpen() const = 0;
     // Sends all the bytes.
     virtual Wait write(const QByteArray& bytes, int timeoutMs) = 0;

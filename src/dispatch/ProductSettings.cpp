@@ -1,11 +1,13 @@
 #include "dispatch/ProductSettings.h"
 
+#include "dispatch/NetworkAddress.h"
 #include "platform/Cp1251.h"
 #include "platform/Paths.h"
 #include "platform/ZelvanoError.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -30,15 +32,6 @@ const std::array<Key, 11> kKeys = {{
     {"HomePage", &ProductSettings::HomePage, Key::Text},
 }};
 
-// A host goes into the request line, the Host line and the Referer line: a blank, a
-// line break, a slash or a colon in it would change what those lines say.
-bool isBareHost(const QString& value) {
-    if (value.isEmpty()) return false;
-    for (const QChar c : value)
-        if (c.unicode() <= 32 || c == QLatin1Char('/') || c == QLatin1Char(':')) return false;
-    return true;
-}
-
 bool isElevenDigits(const QString& value) {
     if (value.size() != 11) return false;
     for (const QChar c : value)
@@ -54,9 +47,11 @@ QString unquoted(const QString& value) {
 
 void check(const Key& key, const QString& value, const QString& file) {
     const QString name = QString::fromLatin1(key.name);
-    if (key.kind == Key::Host && !isBareHost(value))
-        throw ZelvanoError(QStringLiteral("В файле %1 значение %2=\"%3\" не годится: нужно одно имя узла, "
-                                          "без пробелов, переводов строки, \"/\" и \":\"")
+    // A host goes into the request line, the Host line and the Referer line: "/", ":",
+    // "@", "#", "?", a blank or a line break would change what those lines say.
+    if (key.kind == Key::Host && !IsHostNameOrIPv4(value))
+        throw ZelvanoError(QStringLiteral("В файле %1 значение %2=\"%3\" не годится: нужно имя узла или адрес "
+                                          "IPv4, только латинские буквы, цифры, \"-\" и \".\"")
                                .arg(file, name, value.simplified()));
     if (key.kind == Key::Number && !isElevenDigits(value))
         throw ZelvanoError(QStringLiteral("В файле %1 значение %2=\"%3\" не годится: нужен номер из 11 цифр")
@@ -87,7 +82,11 @@ QString ProductSettingsFile(const QString& installDir) {
 
 // The file is read the way Windows reads a profile file: section and key names
 // without regard to letter case, blanks around names and values dropped, one pair
-// of double quotes around a value removed, lines starting with ";" ignored.
+// of double quotes around a value removed, lines starting with ";" ignored. It is
+// Windows-1251 text, or UTF-8 after a byte order mark. Anything the program does not
+// know (another section, a misspelt key, a line that is no "Key=Value") is refused
+// rather than skipped: an override silently dropped would send messages to a
+// built-in host the user did not mean.
 ProductSettings ProductSettings::Load(const QString& installDir) {
     ProductSettings settings = Defaults();
     if (installDir.isEmpty()) return settings;
@@ -97,26 +96,34 @@ ProductSettings ProductSettings::Load(const QString& installDir) {
     if (!file.open(QIODevice::ReadOnly))
         throw ZelvanoError(QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()));
 
+    QByteArray content = file.readAll();
+    const bool utf8 = content.startsWith("\xEF\xBB\xBF");
+    if (utf8) content.remove(0, 3);
+    const auto refusal = [&path](const QString& line, const QString& why) {
+        return ZelvanoError(QStringLiteral("В файле %1 строка \"%2\" не годится: %3").arg(path, line, why));
+    };
     bool inProduct = false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray& raw : lines) {
-        const QString line = Cp1251::toUnicode(raw).trimmed();
+    for (const QByteArray& raw : content.split('\n')) {
+        const QString line = (utf8 ? QString::fromUtf8(raw) : Cp1251::toUnicode(raw)).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype end = line.indexOf(QLatin1Char(']'));
             inProduct =
                 end > 0 && line.mid(1, end - 1).trimmed().compare(QLatin1String("Product"), Qt::CaseInsensitive) == 0;
+            if (!inProduct) throw refusal(line, QStringLiteral("в нём бывает только раздел [Product]"));
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!inProduct || eq < 0) continue;
+        if (!inProduct) throw refusal(line, QStringLiteral("значения пишутся в разделе [Product]"));
+        if (eq < 0) throw refusal(line, QStringLiteral("нужно Ключ=Значение"));
         const QString name = line.left(eq).trimmed();
-        for (const Key& key : kKeys) {
-            if (name.compare(QLatin1String(key.name), Qt::CaseInsensitive) != 0) continue;
-            const QString value = unquoted(line.mid(eq + 1).trimmed());
-            check(key, value, path);
-            settings.*key.field = value;
-        }
+        const auto key = std::find_if(kKeys.begin(), kKeys.end(), [&name](const Key& k) {
+            return name.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0;
+        });
+        if (key == kKeys.end()) throw refusal(line, QStringLiteral("программа не знает ключа %1").arg(name));
+        const QString value = unquoted(line.mid(eq + 1).trimmed());
+        check(*key, value, path);
+        settings.*key->field = value;
     }
     return settings;
 }

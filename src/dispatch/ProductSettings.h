@@ -7,7 +7,7 @@
 // defaults; a file Zelvano.ini in the install directory may override any of them in
 // its section [Product], one "Key=Value" line each.
 struct ProductSettings {
-    // Bare host names: no scheme, no port, no path.
+    // Bare host names or IPv4 addresses: no scheme, no port, no path.
     QString MtsSpbHost;
     QString MtsMoscowHost;
     QString MtsTverHost;
@@ -24,9 +24,11 @@ struct ProductSettings {
     static ProductSettings Defaults();
 
     // The defaults with the overrides of "<installDir>\Zelvano.ini". A missing file,
-    // or an empty install directory, gives the defaults. A host that is not a bare
-    // host name, or a DevelopersNumber that is not 11 digits, is a ZelvanoError
-    // naming the key and the file, as is a file that exists but cannot be read.
+    // or an empty install directory, gives the defaults. A host that is not a host
+    // name or IPv4 address (letters, digits, "-" and "." only), a DevelopersNumber
+    // that is not 11 digits, a section or key the program does not know, or a line
+    // that is no "Key=Value", is a ZelvanoError naming it and the file, as is a file
+    // that exists but cannot be read.
     static ProductSettings Load(const QString& installDir);
 };
 

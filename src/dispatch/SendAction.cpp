@@ -63,7 +63,11 @@ void TFrmMain::aSendSMSExecute() {
     // The fields as they stand after the dialog.
     if (optionsPage_->logFile()) {
         const Recipient logged = page.recipient();
-        AppendSentLog(logged.name, logged.number, page.messageText());
+        try {
+            AppendSentLog(logged.name, logged.number, page.messageText());
+        } catch (const ZelvanoError& e) {
+            throw ZelvanoError(UnloggedSendMessage(e.message()));
+        }
     }
     if (optionsPage_->clearAfterSend()) {
         page.clearMessage();

@@ -1,12 +1,43 @@
 #include "dispatch/TcpTransport.h"
 
+#include "dispatch/NetworkAddress.h"
+#include "dispatch/TlsFailure.h"
 #include "platform/ZelvanoError.h"
 
 #include <QNetworkProxy>
-#include <QTcpSocket>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QThread>
 
-TcpTransport::TcpTransport(Redirect redirect) : redirect_(std::move(redirect)) {}
+#include <algorithm>
+
+namespace {
+
+// Errors that say only that no trusted authority vouches for the chain.
+bool OnlyUntrustedIssuer(const QList<QSslError>& errors) {
+    return std::all_of(errors.begin(), errors.end(), [](const QSslError& e) {
+        switch (e.error()) {
+            case QSslError::UnableToGetIssuerCertificate:
+            case QSslError::UnableToGetLocalIssuerCertificate:
+            case QSslError::UnableToVerifyFirstCertificate:
+            case QSslError::SelfSignedCertificate:
+            case QSslError::SelfSignedCertificateInChain:
+            case QSslError::CertificateUntrusted:
+                return true;
+            default:
+                return false;
+        }
+    });
+}
+
+}  // namespace
+
+TcpTransport::TcpTransport(Redirect redirect, SystemStoreCheck systemStoreCheck)
+    : redirect_(std::move(redirect)),
+      systemStoreCheck_(systemStoreCheck ? std::move(systemStoreCheck)
+                                         : [](const QList<QSslCertificate>& chain, const QString& host) {
+                                               return QSslCertificate::verify(chain, host);
+                                           }) {}
 
 TcpTransport::~TcpTransport() { close(); }
 
@@ -16,13 +47,18 @@ QTcpSocket* TcpTransport::socket() {
     return socket_.get();
 }
 
-HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16_t port, int timeoutMs) {
+HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16_t port, Channel channel,
+                                                int timeoutMs) {
     close();
     Endpoint target{host, port};
     if (redirect_) target = redirect_(target);
-    peer_ = QStringLiteral("%1:%2").arg(host).arg(port);
+    peer_ = EndpointText(host, port);
 
-    socket_ = std::make_unique<QTcpSocket>();
+    // A plain connection stays a QTcpSocket: a QSslSocket loads the TLS library.
+    if (channel == Channel::Tls)
+        socket_ = std::make_unique<QSslSocket>();
+    else
+        socket_ = std::make_unique<QTcpSocket>();
     // The client speaks to a proxy itself; no proxy of Qt's may reroute the bytes.
     socket_->setProxy(QNetworkProxy::NoProxy);
     socket_->connectToHost(target.host, target.port);
@@ -41,6 +77,36 @@ HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16
         default:
             throw ZelvanoError(QStringLiteral("Не удалось соединиться с %1: %2").arg(peer_, detail));
     }
+}
+
+HttpTransport::Wait TcpTransport::startTls(const TlsPeer& peer, int timeoutMs) {
+    auto* tls = qobject_cast<QSslSocket*>(socket());
+    if (!tls || tls->state() != QAbstractSocket::ConnectedState)
+        throw ZelvanoError(QStringLiteral("Соединение с %1 закрыто").arg(peer_));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!peer.extraTrusted.isEmpty()) {
+        // Qt stops reading the system's store certificate by certificate on demand once
+        // any is added, and reading it whole takes a few hundred milliseconds. So the
+        // handshake trusts the added ones alone, and a chain they do not vouch for is
+        // then checked against the system's store: trusted by either, it passes.
+        configuration.setCaCertificates(peer.extraTrusted);
+        QObject::connect(
+            tls, &QSslSocket::sslErrors, tls, [this, tls, host = peer.host](const QList<QSslError>& errors) {
+                if (OnlyUntrustedIssuer(errors) && systemStoreCheck_(tls->peerCertificateChain(), host).isEmpty())
+                    tls->ignoreSslErrors();
+            });
+    }
+    tls->setSslConfiguration(configuration);
+    // The name the certificate must carry, whatever address the route connected to.
+    tls->setPeerVerifyName(peer.host);
+    tls->startClientEncryption();
+    if (tls->waitForEncrypted(timeoutMs)) return Wait::Done;
+    const QList<QSslError> errors = tls->sslHandshakeErrors();
+    if (errors.isEmpty() && tls->error() == QAbstractSocket::SocketTimeoutError) return Wait::TimedOut;
+    const QString detail = tls->errorString();
+    close();
+    throw ZelvanoError(TlsFailureText(peer.host, errors, detail));
 }
 
 bool TcpTransport::isOpen() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }

@@ -4,6 +4,7 @@
 #include "platform/ZelvanoError.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -45,10 +46,6 @@ bool splitPath(const QString& key, QStringList* names) {
 
 [[noreturn]] void failGetData(const QString& name) {
     throw ZelvanoError(QStringLiteral("Failed to get data for '%1'").arg(name));
-}
-
-[[noreturn]] void failSetData(const QString& name) {
-    throw ZelvanoError(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 
 bool isText(RegType type) { return type == RegType::String || type == RegType::ExpandString; }
@@ -114,6 +111,32 @@ Registry::~Registry() = default;
 QString Registry::hivePath(RootKey root) {
     return hiveDirectory(root) + (root == RootKey::CurrentUser ? QStringLiteral("/HKEY_CURRENT_USER.hive")
                                                                : QStringLiteral("/HKEY_LOCAL_MACHINE.hive"));
+}
+
+QString Registry::hiveDamage(RootKey root) {
+    if (!QFileInfo::exists(hivePath(root))) return QString();
+    const HiveAccess access(root);
+    return access.damage();
+}
+
+QString DamagedHiveMessage(RootKey root) {
+    const QString damage = Registry::hiveDamage(root);
+    if (damage.isEmpty()) return QString();
+    return QStringLiteral(
+               "Файл реестра %1 повреждён (%2). Zelvano не пишет в него и не исправляет его, так что настройки и "
+               "записная книжка не сохраняются: восстановите файл из резервной копии или удалите его, чтобы начать "
+               "с пустого реестра")
+        .arg(QDir::toNativeSeparators(Registry::hivePath(root)), damage);
+}
+
+void RefuseDamagedHive(RootKey root) {
+    const QString message = DamagedHiveMessage(root);
+    if (!message.isEmpty()) throw ZelvanoError(message);
+}
+
+void FailRegistryWrite(RootKey root, const QString& name) {
+    const QString damaged = DamagedHiveMessage(root);
+    throw ZelvanoError(damaged.isEmpty() ? QStringLiteral("Failed to set data for '%1'").arg(name) : damaged);
 }
 
 std::int64_t Registry::resolve(HiveAccess& access, const QString& key, bool create, QString* fullPath) const {
@@ -244,12 +267,12 @@ bool Registry::deleteValue(const QString& name) {
 
 void Registry::writeValue(const RegValue& value) {
     const QString& name = value.name;
-    if (currentKey_ == 0 || !currentWritable_ || !value.exists()) failSetData(name);
+    if (currentKey_ == 0 || !currentWritable_ || !value.exists()) FailRegistryWrite(root_, name);
     HiveAccess access(root_);
-    if (!access.writable()) failSetData(name);
+    if (!access.writable()) FailRegistryWrite(root_, name);
     auto& c = access.connection();
     WriteTransaction tx(c);
-    if (!tx.ok()) failSetData(name);
+    if (!tx.ok()) FailRegistryWrite(root_, name);
     const auto bindData = [&value](Query& q, int index) {
         if (isText(value.type))
             q.bind(index, value.text);
@@ -262,16 +285,16 @@ void Registry::writeValue(const RegValue& value) {
     Query update(c, "UPDATE vals SET type = ?3, data = ?4 WHERE key = ?1 AND fold = ?2");
     update.bind(1, currentKey_).bind(2, foldName(name)).bind(3, static_cast<std::int64_t>(value.type));
     bindData(update, 4);
-    if (!update.run()) failSetData(name);
+    if (!update.run()) FailRegistryWrite(root_, name);
     if (sqlite3_changes(c.db()) == 0) {
         // Fails on a key that was deleted meanwhile: the foreign key finds no owner.
         Query insert(c, "INSERT INTO vals(key, fold, type, data, name) VALUES (?1, ?2, ?3, ?4, ?5)");
         insert.bind(1, currentKey_).bind(2, foldName(name)).bind(3, static_cast<std::int64_t>(value.type));
         bindData(insert, 4);
         insert.bind(5, name);
-        if (!insert.run()) failSetData(name);
+        if (!insert.run()) FailRegistryWrite(root_, name);
     }
-    if (!tx.commit()) failSetData(name);
+    if (!tx.commit()) FailRegistryWrite(root_, name);
 }
 
 void Registry::writeString(const QString& name, const QString& value) {

@@ -27,6 +27,11 @@
 // writes the same hive waits for the first instead of failing. Each operation sees
 // what other processes have written up to that moment. A hive whose file or folder
 // cannot be written can still be read; writing to it fails.
+//
+// A hive file that is there but is no sound hive (not a database, one that SQLite
+// finds broken, or another program's database) is damaged: the registry never writes
+// to it, nor replaces or mends it. Reading it finds nothing, and every write fails
+// with DamagedHiveMessage, so that each program can name the file.
 
 enum class RootKey { CurrentUser, LocalMachine };
 
@@ -134,6 +139,9 @@ public:
 
     // The hive file of a root, as it would be opened now.
     static QString hivePath(RootKey root);
+    // Why the root's hive file is damaged (SQLite's words); empty when it is sound or
+    // there is none. Looking creates nothing.
+    static QString hiveDamage(RootKey root);
 
 private:
     std::int64_t resolve(registry_detail::HiveAccess& access, const QString& key, bool create, QString* fullPath) const;
@@ -144,6 +152,22 @@ private:
     QString currentPath_;
     bool currentWritable_ = false;
 };
+
+// "Файл реестра <path> повреждён (<why>). ..." for a damaged hive of the root, saying
+// that the program leaves it as it is and what the user can do; empty when the hive
+// is not damaged.
+QString DamagedHiveMessage(RootKey root);
+
+// Fails with DamagedHiveMessage when the root's hive is damaged.
+void RefuseDamagedHive(RootKey root);
+
+// The failure of a write to the root that could not be made: DamagedHiveMessage when
+// the hive is damaged, otherwise "Failed to set data for '<name>'".
+[[noreturn]] void FailRegistryWrite(RootKey root, const QString& name);
+
+// For tests that stop a process in the middle of a change: the hook runs after every
+// statement that changes a hive and after every commit, on the writing thread.
+void SetRegistryWritePointHook(void (*hook)());
 
 // Calls visit with an accessor open (for reading) on the key that reg has open, and
 // then on every key below it, depth first, subkeys in the order of getKeyNames.

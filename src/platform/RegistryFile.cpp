@@ -104,18 +104,35 @@ QString decodeUtf8Line(const QByteArray& bytes, int line) {
     return text;
 }
 
-// The lines of the file as text, and whether it is a REGEDIT4 file.
-QStringList decodeLines(const QByteArray& content, bool* regedit4) {
+// How the file's hex values hold text: UTF-16LE in a version 5 file, the ANSI code
+// page in a REGEDIT4 one, which is Windows-1251, or UTF-8 when the file begins with a
+// UTF-8 byte order mark.
+enum class HexText { Utf16, Cp1251, Utf8 };
+
+QString decodeHexText(const QByteArray& bytes, HexText encoding) {
+    switch (encoding) {
+        case HexText::Cp1251:
+            return Cp1251::toUnicode(bytes);
+        case HexText::Utf8:
+            return QString::fromUtf8(bytes);
+        case HexText::Utf16:
+            break;
+    }
+    return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
+}
+
+// The lines of the file as text, and how its hex values hold text.
+QStringList decodeLines(const QByteArray& content, HexText* hexText) {
     QStringList lines;
+    const bool utf8Bom = content.startsWith("\xEF\xBB\xBF");
     if (content.startsWith("\xFF\xFE")) {
         if (content.size() % 2 != 0) failAt(1, QStringLiteral("the UTF-16 text ends in the middle of a character"));
         QStringDecoder decoder(QStringDecoder::Utf16LE);
         const QString text = decoder(content.mid(2));
         lines = text.split(QLatin1Char('\n'));
     } else {
-        const bool bom = content.startsWith("\xEF\xBB\xBF");
-        const QList<QByteArray> raw = content.mid(bom ? 3 : 0).split('\n');
-        const bool ansi = !bom && content.startsWith(kRegedit4Header.toLatin1());
+        const QList<QByteArray> raw = content.mid(utf8Bom ? 3 : 0).split('\n');
+        const bool ansi = !utf8Bom && content.startsWith(kRegedit4Header.toLatin1());
         for (qsizetype i = 0; i < raw.size(); ++i)
             lines.append(ansi ? Cp1251::toUnicode(raw[i]) : decodeUtf8Line(raw[i], static_cast<int>(i + 1)));
     }
@@ -125,7 +142,7 @@ QStringList decodeLines(const QByteArray& content, bool* regedit4) {
     if (header != kVersion5Header && header != kRegedit4Header)
         failAt(1,
                QStringLiteral("the file does not begin with \"%1\" or \"%2\"").arg(kVersion5Header, kRegedit4Header));
-    *regedit4 = header == kRegedit4Header;
+    *hexText = header != kRegedit4Header ? HexText::Utf16 : utf8Bom ? HexText::Utf8 : HexText::Cp1251;
     return lines;
 }
 
@@ -162,21 +179,16 @@ QByteArray parseHexBytes(const QString& list, int lineNo) {
     return bytes;
 }
 
-// Text stored as hex: UTF-16LE in a version 5 file, Windows-1251 in a REGEDIT4 one.
-// It ends at its first zero.
-QString textOfBytes(const QByteArray& bytes, bool regedit4, int lineNo) {
-    QString text;
-    if (regedit4) {
-        text = Cp1251::toUnicode(bytes);
-    } else {
-        if (bytes.size() % 2 != 0) failAt(lineNo, QStringLiteral("a UTF-16 string with an odd number of bytes"));
-        text = QStringDecoder(QStringDecoder::Utf16LE)(bytes);
-    }
+// Text stored as hex. It ends at its first zero.
+QString textOfBytes(const QByteArray& bytes, HexText encoding, int lineNo) {
+    if (encoding == HexText::Utf16 && bytes.size() % 2 != 0)
+        failAt(lineNo, QStringLiteral("a UTF-16 string with an odd number of bytes"));
+    const QString text = decodeHexText(bytes, encoding);
     const qsizetype end = text.indexOf(QChar(0));
     return end < 0 ? text : text.left(end);
 }
 
-RegValue hexValue(int type, const QByteArray& bytes, bool regedit4, int lineNo) {
+RegValue hexValue(int type, const QByteArray& bytes, HexText encoding, int lineNo) {
     RegValue value;
     value.type = static_cast<RegType>(type);
     switch (value.type) {
@@ -184,7 +196,7 @@ RegValue hexValue(int type, const QByteArray& bytes, bool regedit4, int lineNo) 
             failAt(lineNo, QStringLiteral("values of type hex(0) are not supported"));
         case RegType::String:
         case RegType::ExpandString:
-            value.text = textOfBytes(bytes, regedit4, lineNo);
+            value.text = textOfBytes(bytes, encoding, lineNo);
             break;
         case RegType::DWord:
             if (bytes.size() != 4) failAt(lineNo, QStringLiteral("a hex(4) value must have 4 bytes"));
@@ -192,7 +204,7 @@ RegValue hexValue(int type, const QByteArray& bytes, bool regedit4, int lineNo) 
             break;
         case RegType::MultiString:
             // Kept as the registry stores it, in UTF-16LE.
-            value.bytes = regedit4 ? utf16le(Cp1251::toUnicode(bytes)) : bytes;
+            value.bytes = encoding == HexText::Utf16 ? bytes : utf16le(decodeHexText(bytes, encoding));
             break;
         default:
             value.bytes = bytes;
@@ -200,7 +212,7 @@ RegValue hexValue(int type, const QByteArray& bytes, bool regedit4, int lineNo) 
     return value;
 }
 
-Operation parseValueLine(const QString& line, bool regedit4, int lineNo) {
+Operation parseValueLine(const QString& line, HexText hexText, int lineNo) {
     Operation op{Operation::SetValue, {}, {}, lineNo};
     QString name;
     qsizetype pos = 0;
@@ -237,7 +249,7 @@ Operation parseValueLine(const QString& line, bool regedit4, int lineNo) {
         } else if (colon != 3) {
             failAt(lineNo, QStringLiteral("unknown kind of value data"));
         }
-        op.value = hexValue(type, parseHexBytes(data.mid(colon + 1), lineNo), regedit4, lineNo);
+        op.value = hexValue(type, parseHexBytes(data.mid(colon + 1), lineNo), hexText, lineNo);
     } else {
         failAt(lineNo, QStringLiteral("unknown kind of value data"));
     }
@@ -246,8 +258,8 @@ Operation parseValueLine(const QString& line, bool regedit4, int lineNo) {
 }
 
 QList<Operation> parse(const QByteArray& content) {
-    bool regedit4 = false;
-    const QStringList lines = decodeLines(content, &regedit4);
+    HexText hexText = HexText::Utf16;
+    const QStringList lines = decodeLines(content, &hexText);
     QList<Operation> ops;
     std::optional<FullKeyName> section;
     bool deletedSection = false;
@@ -274,7 +286,7 @@ QList<Operation> parse(const QByteArray& content) {
             line += lines[++i].trimmed();
         }
         if (!section) failAt(lineNo, QStringLiteral("a value before the first [key] line"));
-        Operation op = parseValueLine(line, regedit4, lineNo);
+        Operation op = parseValueLine(line, hexText, lineNo);
         if (deletedSection) continue;  // regedit ignores the values of a deleted key
         op.key = *section;
         ops.append(op);
@@ -355,6 +367,9 @@ void ImportRegistryFile(const QByteArray& content) {
     for (const Operation& op : ops) {
         auto& transaction = transactions[op.key.root == RootKey::CurrentUser ? 0 : 1];
         if (transaction) continue;
+        if (const QString damage = Registry::hiveDamage(op.key.root); !damage.isEmpty())
+            throw ZelvanoError(QStringLiteral("the registry file %1 of %2 is damaged (%3) and was left as it is")
+                                   .arg(Registry::hivePath(op.key.root), RootKeyName(op.key.root), damage));
         transaction = std::make_unique<RegistryTransaction>(op.key.root);
         if (!transaction->active())
             throw ZelvanoError(QStringLiteral("cannot write the registry of %1").arg(RootKeyName(op.key.root)));

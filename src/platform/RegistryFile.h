@@ -11,7 +11,8 @@
 // carried between this program's hives and a Windows registry:
 //   "Windows Registry Editor Version 5.00": written in UTF-16LE with a byte order
 //     mark and CR LF line ends, as regedit does; read also in UTF-8;
-//   "REGEDIT4": read in Windows-1251 (the bytes of hex(2) strings too).
+//   "REGEDIT4": read in Windows-1251 (the bytes of hex(2) strings too), or all in
+//     UTF-8 when the file begins with a UTF-8 byte order mark.
 // A file holds key sections "[HKEY_CURRENT_USER\SOFTWARE\Zelvano]" followed by
 // values: "name"="text", "name"=dword:0000000a, "name"=hex(2):25,00,... (an expand
 // string), "name"=hex:... or hex(N):... (other types, kept as bytes), @= for the
@@ -43,5 +44,6 @@ std::optional<QByteArray> ExportRegistryKey(const FullKeyName& key);
 // Applies a registry file as one transaction per root: either all of it is written
 // or, on any failure, nothing. A malformed file fails before anything is written,
 // with a ZelvanoError "line N: <what is wrong>"; a hive that cannot be written fails
-// with "Failed to set data for ..." or "cannot write the registry of <root>".
+// with "Failed to set data for ..." or "cannot write the registry of <root>", and a
+// damaged one with a message naming its file.
 void ImportRegistryFile(const QByteArray& content);

@@ -70,16 +70,40 @@ sqlite3* openDatabase(const QByteArray& name, int flags) {
     return db;
 }
 
-// Whether the database is a hive we can read: a first look at its tables.
-bool canReadHive(sqlite3* db) {
-    return sqlite3_exec(db, "SELECT 1 FROM keys LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+// SQLite's word that the file is not a database, or a broken one.
+bool isDamage(int rc) {
+    rc &= 0xFF;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+// The first column of the first row a statement gives, as sqlite3_exec hands it on.
+int keepFirstColumn(void* into, int columns, char** values, char**) {
+    auto* text = static_cast<std::optional<QString>*>(into);
+    if (!*text && columns > 0) *text = QString::fromUtf8(values[0] ? values[0] : "");
+    return 0;
+}
+
+// Runs sql; the first column of its first row, or nothing when it failed (*rc says why).
+std::optional<QString> firstColumn(sqlite3* db, const char* sql, int* rc) {
+    std::optional<QString> text;
+    *rc = sqlite3_exec(db, sql, keepFirstColumn, &text, nullptr);
+    if (*rc != SQLITE_OK) return std::nullopt;
+    return text.value_or(QString());
 }
 
 }  // namespace
 
 QString foldName(const QString& name) { return name.toCaseFolded(); }
 
-std::unique_ptr<HiveConnection> HiveConnection::openWritable(const QString& path) {
+namespace {
+void (*writePointHook)() = nullptr;
+}  // namespace
+
+void reachWritePoint() {
+    if (writePointHook) writePointHook();
+}
+
+std::unique_ptr<HiveConnection> HiveConnection::openWritable(const QString& path, QString* damage) {
     const QFileInfo file(path);
     const QString folder = file.absolutePath();
     // The write-ahead log lives next to the hive, so its folder must be writable too.
@@ -88,8 +112,43 @@ std::unique_ptr<HiveConnection> HiveConnection::openWritable(const QString& path
     sqlite3* db = openDatabase(QFile::encodeName(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!db) return nullptr;
     std::unique_ptr<HiveConnection> connection(new HiveConnection(db, true));
+    // Checked before the first write, and the log of a damaged file is not copied into
+    // it when the connection closes: a damaged file is left exactly as it is.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (!connection->isSound(true, damage)) return nullptr;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (!connection->prepareWritable()) return nullptr;
     return connection;
+}
+
+bool HiveConnection::isSound(bool thorough, QString* damage) {
+    int rc = SQLITE_OK;
+    if (thorough) {
+        const std::optional<QString> verdict = firstColumn(db_, "PRAGMA quick_check(1)", &rc);
+        if (!verdict) {
+            if (isDamage(rc)) *damage = QString::fromUtf8(sqlite3_errmsg(db_));
+            return false;
+        }
+        if (*verdict != QLatin1String("ok")) {
+            // The first finding, without the heading that names the database.
+            *damage = verdict->split(QLatin1Char('\n')).constLast();
+            return false;
+        }
+    }
+    // A new hive has no tables yet; a database with tables but not the registry's is
+    // something else's, and making ours in it would be writing over it.
+    const std::optional<QString> isHive = firstColumn(db_,
+                                                      "SELECT count(*) = 0 OR count(*) FILTER (WHERE name IN "
+                                                      "('keys', 'vals')) = 2 FROM sqlite_master WHERE type = "
+                                                      "'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                                                      &rc);
+    if (!isHive) {
+        if (isDamage(rc)) *damage = QString::fromUtf8(sqlite3_errmsg(db_));
+        return false;
+    }
+    if (*isHive == QLatin1String("1")) return true;
+    *damage = QStringLiteral("the database holds no registry");
+    return false;
 }
 
 bool HiveConnection::prepareWritable() {
@@ -123,7 +182,7 @@ bool HiveConnection::useWriteAheadLog() {
     return false;
 }
 
-std::unique_ptr<HiveConnection> HiveConnection::openReadOnly(const QString& path) {
+std::unique_ptr<HiveConnection> HiveConnection::openReadOnly(const QString& path, QString* damage) {
     if (!QFileInfo::exists(path)) return nullptr;
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
     // Reading a hive in write-ahead-log mode needs the log's files; in a folder we
@@ -133,7 +192,9 @@ std::unique_ptr<HiveConnection> HiveConnection::openReadOnly(const QString& path
         sqlite3* db = openDatabase(uri + option, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
         if (!db) continue;
         std::unique_ptr<HiveConnection> connection(new HiveConnection(db, false));
-        if (canReadHive(db)) return connection;
+        // Opened anew for every operation: the thorough check would cost each of them.
+        if (connection->isSound(false, damage)) return connection;
+        if (!damage->isEmpty()) return nullptr;
     }
     return nullptr;
 }
@@ -183,7 +244,7 @@ namespace {
 // Tests point the roots at many folders; keep only a few unused hives open.
 constexpr size_t kMaxOpenHives = 4;
 
-std::shared_ptr<Hive> writableHive(const QString& path) {
+std::shared_ptr<Hive> writableHive(const QString& path, QString* damage) {
     static std::mutex cacheMutex;
     static std::map<QString, std::shared_ptr<Hive>> cache;
     std::lock_guard lock(cacheMutex);
@@ -194,7 +255,7 @@ std::shared_ptr<Hive> writableHive(const QString& path) {
         cache.erase(found);
     }
 
-    auto connection = HiveConnection::openWritable(path);
+    auto connection = HiveConnection::openWritable(path, damage);
     const auto identity = identityOf(path);
     if (!connection || !identity) return nullptr;
     for (auto it = cache.begin(); cache.size() >= kMaxOpenHives && it != cache.end();)
@@ -208,12 +269,12 @@ std::shared_ptr<Hive> writableHive(const QString& path) {
 
 HiveAccess::HiveAccess(RootKey root) {
     const QString path = Registry::hivePath(root);
-    hive_ = writableHive(path);
+    hive_ = writableHive(path, &damage_);
     if (hive_) {
         lock_ = std::unique_lock(hive_->mutex());
         connection_ = hive_->connection();
-    } else {
-        ownConnection_ = HiveConnection::openReadOnly(path);
+    } else if (damage_.isEmpty()) {
+        ownConnection_ = HiveConnection::openReadOnly(path, &damage_);
         connection_ = ownConnection_.get();
     }
 }
@@ -259,6 +320,7 @@ bool Query::next() {
 
 bool Query::run() {
     next();
+    if (!failed_) reachWritePoint();
     return !failed_;
 }
 
@@ -294,6 +356,7 @@ bool WriteTransaction::commit() {
         return false;
     }
     open_ = false;
+    reachWritePoint();
     return true;
 }
 
@@ -303,3 +366,5 @@ void WriteTransaction::rollback() {
 }
 
 }  // namespace registry_detail
+
+void SetRegistryWritePointHook(void (*hook)()) { registry_detail::writePointHook = hook; }

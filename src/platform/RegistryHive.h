@@ -25,11 +25,12 @@ constexpr std::int64_t kRootId = 1;
 class HiveConnection {
 public:
     // Opens the hive file for reading and writing, creating it (and its folder) when
-    // missing. Null when the hive cannot be written.
-    static std::unique_ptr<HiveConnection> openWritable(const QString& path);
+    // missing. Null when the hive cannot be written; a file that is there but is no
+    // sound hive is checked before anything is written to it, and *damage says why.
+    static std::unique_ptr<HiveConnection> openWritable(const QString& path, QString* damage);
     // Opens an existing hive file for reading only. Null when there is none or it
-    // cannot be read.
-    static std::unique_ptr<HiveConnection> openReadOnly(const QString& path);
+    // cannot be read; for a file that is no hive, *damage says why.
+    static std::unique_ptr<HiveConnection> openReadOnly(const QString& path, QString* damage);
 
     ~HiveConnection();
     HiveConnection(const HiveConnection&) = delete;
@@ -44,6 +45,10 @@ public:
 
 private:
     HiveConnection(sqlite3* db, bool writable) : db_(db), writable_(writable) {}
+    // True when the file is a hive, or a new empty file; when it is a database that
+    // SQLite finds broken (thorough: by its quick check) or something else's, *damage
+    // says why. False with no damage when it cannot be read now.
+    bool isSound(bool thorough, QString* damage);
     bool prepareWritable();
     bool useWriteAheadLog();
 
@@ -68,12 +73,16 @@ public:
     bool available() const { return connection_ != nullptr; }
     bool writable() const { return connection_ && connection_->writable(); }
     HiveConnection& connection() { return *connection_; }
+    // Why the hive file that is there cannot be used; empty when it can, or when
+    // there is none.
+    const QString& damage() const { return damage_; }
 
 private:
     std::shared_ptr<Hive> hive_;
     std::unique_lock<std::recursive_mutex> lock_;
     std::unique_ptr<HiveConnection> ownConnection_;
     HiveConnection* connection_ = nullptr;
+    QString damage_;
 };
 
 // One run of a prepared statement; resets it when done, so that no read stays open
@@ -127,5 +136,8 @@ private:
 };
 
 QString foldName(const QString& name);
+
+// Runs the hook of SetRegistryWritePointHook, if any.
+void reachWritePoint();
 
 }  // namespace registry_detail

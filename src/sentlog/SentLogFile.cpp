@@ -19,8 +19,8 @@ QString SentLogTimeStamp(const QDateTime& when, const LocaleFormats& formats) {
 
 void AppendSentLog(const QString& installDir, const QString& timeStamp, const QString& name, const QString& number,
                    const QString& message) {
-    const QByteArray line = Cp1251::fromUnicode(timeStamp + QLatin1Char('%') + name + QStringLiteral(" (") + number +
-                                                QStringLiteral(")%") + message) +
+    const QByteArray line = Cp1251::fromUnicodeLossy(timeStamp + QLatin1Char('%') + name + QStringLiteral(" (") +
+                                                     number + QStringLiteral(")%") + message) +
                             "\r\n";
     // Appending creates a missing file; one write puts the whole line at the end, also
     // when another copy of the program appends at the same time.
@@ -29,6 +29,10 @@ void AppendSentLog(const QString& installDir, const QString& timeStamp, const QS
         throw ZelvanoError(QStringLiteral("Cannot open file %1").arg(file.fileName()));
     if (file.write(line) != line.size())
         throw ZelvanoError(QStringLiteral("Cannot write file %1").arg(file.fileName()));
+}
+
+QString UnloggedSendMessage(const QString& reason) {
+    return QStringLiteral("Сообщение отправлено, но не записано в журнал: ") + reason;
 }
 
 void LoadSentLog(const QString& installDir, Dialogs& dialogs, SentLogRows& rows) {

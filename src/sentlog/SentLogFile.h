@@ -21,11 +21,16 @@ QString SentLogPath(const QString& installDir);
 QString SentLogTimeStamp(const QDateTime& when, const LocaleFormats& formats);
 
 // Appends one line, creating the file when it is missing (the folder "Data" is not
-// created). The line is written whole or not at all: a text the code page cannot hold
-// raises before anything is written, and a failure to open or write the file raises
-// "Cannot open file %s" or "Cannot write file %s" with the native path.
+// created). A character the code page cannot hold (a time format's "μ", a name's
+// "年") is written as "?", as the platform's own conversion writes it, so that a
+// message sent is always logged. A failure to open or write the file raises "Cannot
+// open file %s" or "Cannot write file %s" with the native path.
 void AppendSentLog(const QString& installDir, const QString& timeStamp, const QString& name, const QString& number,
                    const QString& message);
+
+// What the user is told when a message went out but its log line could not be
+// written: "Сообщение отправлено, но не записано в журнал: " and the reason.
+QString UnloggedSendMessage(const QString& reason);
 
 // Replaces the rows with those of the log. A missing log shows the error dialog "Не могу
 // найти файл по указанному пути. " and leaves no rows; a log that cannot be opened or

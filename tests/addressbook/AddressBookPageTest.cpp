@@ -412,28 +412,48 @@ TEST_F(AddressBookPageTest, DeletingTheEntryOpenInTheEditorLeavesTheEditorAsItWa
               (QStringList{QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79110000002/2")}));
 }
 
-TEST_F(AddressBookPageTest, AnEntryThatCannotBeReadStopsTheListAndCanStillBeDeleted) {
+// A damaged entry hides none of the others: the whole book is listed and counted, the
+// error box names the entry once per filling, and the entry can be mended or deleted.
+TEST_F(AddressBookPageTest, ADamagedEntryIsListedNamedOnceAndCanBeEditedOrDeleted) {
     putEntry(QStringLiteral("Анна"), QStringLiteral("79110000001"), 1);
     putEntry(QStringLiteral("Вера"), QStringLiteral("79110000003"), 1);
-    {
+    for (const QString& name : {QStringLiteral("Борис"), QStringLiteral("Глеб")}) {
         Registry broken;  // no Operator
-        ASSERT_TRUE(broken.openKey(AddressBookEntryKey(QStringLiteral("Борис")), true));
+        ASSERT_TRUE(broken.openKey(AddressBookEntryKey(name), true));
         broken.writeString(kPhoneValue, QStringLiteral("79110000002"));
     }
     openBook();
-    const QString failure = QStringLiteral("Invalid data type for 'Operator'");
-    EXPECT_EQ(platform.dialogs.errors, QStringList{failure});
-    EXPECT_EQ(rows(),
-              (QStringList{QStringLiteral("Анна|79110000001|МТС|Санкт-Петербург"), QStringLiteral("Борис|||")}));
-    EXPECT_EQ(panelTexts(), (QStringList{QString(), QString()}));  // no count
+    const QString damaged =
+        QStringLiteral("Запись «Борис» адресной книги повреждена: Invalid data type for 'Operator'");
+    EXPECT_EQ(platform.dialogs.errors, QStringList{damaged});
+    EXPECT_EQ(
+        rows(),
+        (QStringList{QStringLiteral("Анна|79110000001|МТС|Санкт-Петербург"), QStringLiteral("Борис|79110000002||"),
+                     QStringLiteral("Вера|79110000003|МТС|Санкт-Петербург"), QStringLiteral("Глеб|79110000002||")}));
+    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Адресатов - 4"), QString()}));
 
+    // Selecting it says nothing more; the status bar shows what it has.
     clickRow(QStringLiteral("Борис"));
-    EXPECT_EQ(platform.dialogs.errors, (QStringList{failure, failure}));
-    EXPECT_TRUE(control<QToolButton>("sbDelNumber")->isEnabled());
+    EXPECT_EQ(platform.dialogs.errors, QStringList{damaged});
+    EXPECT_EQ(panelTexts().value(1), QStringLiteral("Борис  79110000002"));
+    ASSERT_TRUE(control<QToolButton>("sbEditNumber")->isEnabled());
+    click(control<QToolButton>("sbEditNumber"));
+    EXPECT_EQ(control<QLineEdit>("eNum")->text(), QStringLiteral("79110000002"));
+    EXPECT_EQ(control<QComboBox>("cbOperator")->currentIndex(), -1);
+    pick(control<QComboBox>("cbOperator"), QStringLiteral("МТС"));
+    pick(control<QComboBox>("cbCity"), QStringLiteral("Москва"));
+    click(control<QToolButton>("sbAssignEdit"));
+    EXPECT_EQ(platform.dialogs.errors.size(), 2);  // the next filling names the next damaged entry
+    EXPECT_EQ(platform.dialogs.errors.value(1),
+              QStringLiteral("Запись «Глеб» адресной книги повреждена: Invalid data type for 'Operator'"));
+
+    clickRow(QStringLiteral("Глеб"));
     platform.dialogs.answer(ModalResult::Yes);
     click(control<QToolButton>("sbDelNumber"));
-    EXPECT_EQ(column(0), (QStringList{QStringLiteral("Анна"), QStringLiteral("Вера")}));
-    EXPECT_EQ(panelTexts().value(0), QStringLiteral("Адресатов - 2"));
+    EXPECT_EQ(storedEntries(), (QStringList{QStringLiteral("Анна/79110000001/1"), QStringLiteral("Борис/79110000002/2"),
+                                            QStringLiteral("Вера/79110000003/1")}));
+    EXPECT_EQ(panelTexts().value(0), QStringLiteral("Адресатов - 3"));
+    EXPECT_EQ(platform.dialogs.errors.size(), 2);
 }
 
 TEST_F(AddressBookPageTest, ANameTheStoreRefusesIsExplainedAndTheEditorKeepsIt) {

@@ -196,17 +196,57 @@ TEST_F(AddressBookStoreTest, TheListIsInLocaleOrderWithCaseIgnored) {
     EXPECT_EQ(rows, expected);
 }
 
-TEST_F(AddressBookStoreTest, AnEntryThatFailsStopsTheListAfterItsName) {
+// One bad key, written by hand or by an older copy, hides none of the others: it is
+// listed with what can be read, and one message names it.
+TEST_F(AddressBookStoreTest, ADamagedEntryIsListedWithWhatCanBeReadAndHidesNoOther) {
     putEntry(QStringLiteral("A"), {phone(QStringLiteral("7001")), code(1)});
     putEntry(QStringLiteral("B"), {phone(QStringLiteral("7002"))});
     putEntry(QStringLiteral("C"), {phone(QStringLiteral("7003")), code(2)});
+    putEntry(QStringLiteral("D"), {number("Phone", 7), code(3)});
+    putEntry(QStringLiteral("E"), {phone(QStringLiteral("7005")), text("Operator", QStringLiteral("1"))});
+    putEntry(QStringLiteral("F"), {});
     QList<AddressBookRow> rows;
-    EXPECT_EQ(failureOf([&] { LoadAddressBookList(rows); }), QStringLiteral("Invalid data type for 'Operator'"));
+    EXPECT_EQ(LoadAddressBookList(rows), 6);
+    const QString noCode = QStringLiteral("Invalid data type for 'Operator'");
     const QList<AddressBookRow> expected = {
         {QStringLiteral("A"), QStringLiteral("7001"), QStringLiteral("МТС"), QStringLiteral("Санкт-Петербург")},
-        {QStringLiteral("B"), QString(), QString(), QString()},
+        {QStringLiteral("B"), QStringLiteral("7002"), QString(), QString(), noCode},
+        {QStringLiteral("C"), QStringLiteral("7003"), QStringLiteral("МТС"), QStringLiteral("Москва")},
+        {QStringLiteral("D"), QString(), QStringLiteral("МТС"), QStringLiteral("Великий Новгород"),
+         QStringLiteral("Invalid data type for 'Phone'")},
+        {QStringLiteral("E"), QStringLiteral("7005"), QString(), QString(), noCode},
+        {QStringLiteral("F"), QString(), QString(), QString(), noCode},
     };
     EXPECT_EQ(rows, expected);
+    EXPECT_EQ(AddressBookDamageMessage(rows),
+              QStringLiteral("Запись «B» адресной книги повреждена: Invalid data type for 'Operator'"));
+    rows.remove(1);
+    rows.remove(2, 3);
+    EXPECT_EQ(AddressBookDamageMessage(rows), QString());
+}
+
+TEST_F(AddressBookStoreTest, APartialReadGivesWhatTheEntryHas) {
+    putEntry(QStringLiteral("Whole"), {phone(QStringLiteral("7001")), code(9)});
+    putEntry(QStringLiteral("NoCode"), {phone(QStringLiteral("7002"))});
+    putEntry(QStringLiteral("NumberPhone"), {number("Phone", 7), code(3)});
+    const struct {
+        const char* name;
+        const char* phone;
+        std::optional<int> code;
+        const char* damage;
+    } cases[] = {
+        {"whole", "7001", 9, ""},
+        {"NoCode", "7002", std::nullopt, "Invalid data type for 'Operator'"},
+        {"NumberPhone", "", 3, "Invalid data type for 'Phone'"},
+        {"Gone", "", std::nullopt, "Invalid data type for 'Operator'"},
+    };
+    for (const auto& c : cases) {
+        const PartialAddressBookEntry entry = ReadPartialAddressBookEntry(QString::fromLatin1(c.name));
+        EXPECT_EQ(entry.phone, QString::fromLatin1(c.phone)) << c.name;
+        EXPECT_EQ(entry.code, c.code) << c.name;
+        EXPECT_EQ(entry.damage, QString::fromLatin1(c.damage)) << c.name;
+    }
+    EXPECT_FALSE(Registry().keyExists(AddressBookEntryKey(QStringLiteral("Gone"))));
 }
 
 TEST_F(AddressBookStoreTest, TheDescriptionHasItsExactSeparators) {
@@ -276,9 +316,12 @@ TEST_F(AddressBookStoreTest, NamesThatCannotBeOneKeyAreRefusedBeforeAnythingIsWr
 }
 
 TEST_F(AddressBookStoreTest, ACodeThatNamesNoOperatorIsNeverStored) {
-    for (const int badCode : {0, 15, -1}) {
+    for (const int badCode : {0, 15, -1, 99, 1000}) {
         EXPECT_EQ(failureOf([&] { AddAddressBookEntry(dialogs, QStringLiteral("New"), QStringLiteral("7"), badCode); }),
                   UnknownOperatorMessage());
     }
     EXPECT_TRUE(entryNames().isEmpty());
+    // The id of a user's gateway is stored as any OperatorCode is.
+    EXPECT_TRUE(AddAddressBookEntry(dialogs, QStringLiteral("Gateway"), QStringLiteral("4915112345678"), 101));
+    EXPECT_EQ(entry(QStringLiteral("Gateway")), QStringLiteral("4915112345678/101"));
 }

@@ -9,6 +9,7 @@ namespace {
 const QString kDigitsOnly = QStringLiteral("Номер телефона должен \r\nсодержать только цифры.");
 const QString kFirstSeven = QStringLiteral("Номер телефона должен \r\nначинаться с цифры 7.");
 const QString kFirstZero = QStringLiteral("Номер телефона должен \r\nначинаться с цифры 0.");
+const QString kTenToFifteen = QStringLiteral("Номер телефона должен \r\nсостоять из 10–15 цифр, с кодом страны.");
 
 }  // namespace
 
@@ -41,6 +42,15 @@ TEST(NumberRules, ValidateNumberGivesTheFirstRuleThatFails) {
         {0, "79001234567", false, unknown},
         {15, "0441234567", false, unknown},
         {-1, "abc", false, kDigitsOnly},  // the digits come first, as for any code
+        // A user's gateway: any first digit, 10 to 15 digits.
+        {101, "4915112345678", true, QString()},
+        {100, "1234567890", true, QString()},
+        {999, "123456789012345", true, QString()},
+        {101, "123456789", false, kTenToFifteen},
+        {101, "1234567890123456", false, kTenToFifteen},
+        {101, "+4915112345678", false, kDigitsOnly},
+        {99, "4915112345678", false, unknown},
+        {1000, "4915112345678", false, unknown},
     };
     for (const auto& c : cases) {
         QString message = QStringLiteral("untouched");

@@ -2,7 +2,10 @@
 #include "composer/BuiltInSignatures.h"
 #include "platform/Registry.h"
 #include "platform/ZelvanoError.h"
+#include "support/DamagedHive.h"
+#include "support/FailureOf.h"
 #include "support/FileBytes.h"
+#include "support/RunProgram.h"
 #include "support/TempHives.h"
 
 #include <QDir>
@@ -56,6 +59,8 @@ TEST_F(InstallationTest, MakesTheInstallationAndWritesInstallDir) {
     EXPECT_EQ(written.count("\r\n"), BuiltInSignatures().size());
     EXPECT_EQ(FileBytes(dir() + QStringLiteral("/Zelvano.hlp")), QByteArray("help"));
     EXPECT_EQ(FileBytes(dir() + QStringLiteral("/zelvano.ico")), QByteArray("icon"));
+    // An empty log, so that the first look at the sent messages shows an empty list.
+    EXPECT_EQ(FileBytes(dir() + QStringLiteral("/Data/Sent.log")), QByteArray());
     EXPECT_EQ(storedInstallDir(), dir());  // absolute, without the trailing separator
 }
 
@@ -70,9 +75,11 @@ TEST_F(InstallationTest, RunningTwiceChangesNothing) {
 TEST_F(InstallationTest, NeverOverwritesTheUsersSignaturesButRenewsItsOwnFiles) {
     QDir().mkpath(dir() + QStringLiteral("/Data"));
     WriteFileBytes(dir() + QStringLiteral("/Data/Signatures.txt"), "\xCC\xEE\xE8\r\n");
+    WriteFileBytes(dir() + QStringLiteral("/Data/Sent.log"), "1%x (7)%y\r\n");
     WriteFileBytes(dir() + QStringLiteral("/Zelvano.hlp"), "old help");
     Install(dir(), files);
     EXPECT_EQ(FileBytes(dir() + QStringLiteral("/Data/Signatures.txt")), QByteArray("\xCC\xEE\xE8\r\n"));
+    EXPECT_EQ(FileBytes(dir() + QStringLiteral("/Data/Sent.log")), QByteArray("1%x (7)%y\r\n"));
     EXPECT_EQ(FileBytes(dir() + QStringLiteral("/Zelvano.hlp")), QByteArray("help"));
 }
 
@@ -85,6 +92,15 @@ TEST_F(InstallationTest, FailsClearlyWhereTheDirectoryCannotBeMade) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("file/zelvano"))) << e.what();
     }
     EXPECT_EQ(storedInstallDir(), QStringLiteral("<no key>"));
+}
+
+TEST_F(InstallationTest, ADamagedRegistryFileStopsItBeforeAnythingIsMade) {
+    PutDamagedHive();
+    const QString failure = FailureOf([this] { Install(dir(), files); });
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Файл реестра ") + Registry::hivePath(RootKey::CurrentUser)))
+        << failure.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir()));
+    EXPECT_EQ(FileBytes(Registry::hivePath(RootKey::CurrentUser)), kDamagedHiveBytes);
 }
 
 TEST_F(InstallationTest, TheDefaultDirectoryFollowsXdgDataHome) {
@@ -112,4 +128,42 @@ TEST_F(InstallationTest, TheSetupProgramInstallsTheHelpFileAndIcon) {
     const QStringList before = snapshot(dir());
     run();
     EXPECT_EQ(snapshot(dir()), before);
+}
+
+namespace {
+
+FinishedProgram runSetup(const QStringList& arguments, const QString& workingDirectory) {
+    return RunProgram(QStringLiteral(ZELVANO_SETUP_PROGRAM), arguments, QProcessEnvironment::systemEnvironment(),
+                      workingDirectory);
+}
+
+}  // namespace
+
+// Russian help with the directory shown as optional; paths in messages absolute, also
+// for a directory given relative to the working directory.
+TEST_F(InstallationTest, TheSetupProgramSpeaksRussianAndNamesAbsolutePaths) {
+    const FinishedProgram help = runSetup({"--help"}, hives.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Использование: zelvano-setup [КАТАЛОГ]\n")))
+        << help.out.toStdString();
+    EXPECT_FALSE(help.out.contains(QStringLiteral("Usage")) || help.out.contains(QStringLiteral("Options")));
+
+    const FinishedProgram first = runSetup({"zelvano"}, hives.path());
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains(QStringLiteral("создан каталог ") + dir() + QLatin1Char('\n')))
+        << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains(QStringLiteral("создан пустой журнал ") + dir() + QStringLiteral("/Data/Sent.log")));
+    const FinishedProgram again = runSetup({"zelvano"}, hives.path());
+    EXPECT_EQ(again.out, QStringLiteral("Zelvano уже установлена в ") + dir() + QLatin1Char('\n'));
+
+    for (const QStringList& bad : {QStringList{"--bogus"}, QStringList{"a", "b"}}) {
+        const FinishedProgram refused = runSetup(bad, hives.path());
+        EXPECT_EQ(refused.exitCode, 2) << bad.join(' ').toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("zelvano-setup --help"))) << refused.err.toStdString();
+    }
+
+    PutDamagedHive();
+    const FinishedProgram damaged = runSetup({}, hives.path());
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_TRUE(damaged.err.contains(Registry::hivePath(RootKey::CurrentUser))) << damaged.err.toStdString();
 }

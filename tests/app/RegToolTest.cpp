@@ -1,5 +1,6 @@
 #include "RegTool.h"
 #include "platform/Registry.h"
+#include "support/DamagedHive.h"
 #include "support/TempHives.h"
 
 #include <QFile>
@@ -125,6 +126,8 @@ TEST_F(RegToolTest, BadArgumentsAreRefused) {
         {{"add", "HKCU\\X", "/v", "n", "/t", "REG_DWORD", "/d", "4294967296"}, "ERROR: REG_DWORD data must be"},
         {{"add", "HKCU\\X", "/v", "n", "/t", "reg_dword", "/d", "12a"}, "ERROR: REG_DWORD data must be"},
         {{"delete", "HKCU", "/f"}, "ERROR: Invalid key name"},
+        {{"delete", "HKCU\\X", "/va", "/v", "n"}, "ERROR: Invalid syntax."},
+        {{"query", "HKCU\\X", "/va"}, "ERROR: Invalid syntax."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), 1) << c.args.join(' ').toStdString();
@@ -180,6 +183,16 @@ TEST_F(RegToolTest, ReplacingOrDeletingAsksFirstAndRefusesWithoutATerminal) {
         {{"delete", key},
          QStringLiteral("Permanently delete the registry key HKEY_CURRENT_USER\\SOFTWARE\\Zelvano (Yes/No)? "),
          [&] { return !Registry().keyExists(path); }},
+        // Every value of the key, and none of its subkeys.
+        {{"delete", key, "/va"},
+         QStringLiteral("Delete all values under the registry key HKEY_CURRENT_USER\\SOFTWARE\\Zelvano (Yes/No)? "),
+         [&] {
+             Registry reg;
+             return reg.openKeyReadOnly(path) && reg.getValueNames().isEmpty() &&
+                    reg.getKeyNames() == QStringList{QStringLiteral("AddressBook"), QStringLiteral("Groups")} &&
+                    stringValue(path + QStringLiteral("\\AddressBook\\Иван"), QStringLiteral("Phone")) ==
+                        QStringLiteral("79001234567");
+         }},
     };
     for (const auto& c : cases) {
         const std::string what = c.args.join(' ').toStdString();
@@ -234,6 +247,32 @@ TEST_F(RegToolTest, ExportAndImportCarryTheSettingsOver) {
               QStringLiteral("ERROR: ") + broken.fileName() +
                   QStringLiteral(", line 4: dword: needs one to eight hex digits.\nNothing was imported.\n"));
     EXPECT_FALSE(Registry().keyExists(QStringLiteral("\\New")));
+}
+
+// A damaged hive is named and left as it is, whatever the command; the other root
+// works on.
+TEST_F(RegToolTest, ADamagedHiveIsNamedAndLeftAsItIs) {
+    PutDamagedHive();
+    const QString file = hives.path() + QStringLiteral("/in.reg");
+    WriteFileBytes(file, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\New]\r\n");
+    const QStringList cases[] = {
+        {"query", "HKCU\\SOFTWARE"},
+        {"add", "HKCU\\SOFTWARE\\Zelvano", "/v", "Lang", "/t", "REG_DWORD", "/d", "1", "/f"},
+        {"delete", "HKCU\\SOFTWARE", "/f"},
+        {"export", "HKCU\\SOFTWARE", hives.path() + "/out.reg"},
+        {"import", file},
+    };
+    for (const QStringList& args : cases) {
+        EXPECT_EQ(run(args), 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(console.errors.startsWith(QStringLiteral("ERROR: "))) << console.errors.toStdString();
+        EXPECT_TRUE(console.errors.contains(Registry::hivePath(RootKey::CurrentUser) +
+                                            QStringLiteral(" of "
+                                                           "HKEY_CURRENT_USER is damaged (")))
+            << console.errors.toStdString();
+    }
+    EXPECT_EQ(FileBytes(Registry::hivePath(RootKey::CurrentUser)), kDamagedHiveBytes);
+    EXPECT_FALSE(QFile::exists(hives.path() + "/out.reg"));
+    EXPECT_EQ(run({"add", "HKLM\\Software\\Zelvano"}), 0) << console.errors.toStdString();
 }
 
 // The real program: UTF-8 through the command line and out, exit status, and a

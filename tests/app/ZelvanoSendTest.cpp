@@ -1,4 +1,6 @@
 #include "FakeGateway.h"
+#include "support/DamagedHive.h"
+#include "support/RunProgram.h"
 #include "support/TempHives.h"
 
 #include "dispatch/ProductSettings.h"
@@ -16,21 +18,9 @@
 
 namespace {
 
-struct Finished {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Finished = FinishedProgram;
 
-Finished runProgram(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(20'000)) << program.toStdString();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
-Finished send(const QStringList& arguments) { return runProgram(QStringLiteral(ZELVANO_SEND_PATH), arguments); }
+Finished send(const QStringList& arguments) { return RunProgram(QStringLiteral(ZELVANO_SEND_PATH), arguments); }
 
 class ZelvanoSend : public testing::Test {
 protected:
@@ -84,7 +74,7 @@ TEST_F(ZelvanoSend, PostsTheMessageAndSaysSo) {
     const Finished run = send(viaFake() << "--operator"
                                         << "1"
                                         << "--number"
-                                        << "70001234567"
+                                        << " 70001234567\t"  // trimmed, as the window's editor does
                                         << "Привет ");
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("Сообщение отправлено успешно!\n"));
@@ -169,23 +159,78 @@ TEST_F(ZelvanoSend, RefusesBadArgumentsAndTextsWithoutSending) {
         {"--developers", "--connect-timeout", "soon", "x"},
         {"--developers", "--bogus", "x"},
         {"--developers", "--operator"},
+        {"--developers", "--developers", "x"},
+        {"--developers", "--read-timeout", "2", "--read-timeout=3", "x"},
     };
     for (const QStringList& arguments : cases) {
         const Finished run = send(viaFake() + arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_FALSE(run.err.isEmpty());
     }
-    for (const char* proxy : {"127.0.0.1:0", "127.0.0.1", ":8080", "127.0.0.1:99999", "[]:8080"}) {
+    for (const char* proxy :
+         {"127.0.0.1:0", "127.0.0.1", ":8080", "127.0.0.1:99999", "[]:8080", "::1:8080", "[localhost]:8080",
+          "gw/x:8080", "user@gw:8080", "http://127.0.0.1:3128", "https://127.0.0.1:3128/"}) {
         const Finished run = send({"--proxy", proxy, "--developers", "x"});
         EXPECT_EQ(run.exitCode, 2) << proxy;
+        EXPECT_TRUE(run.err.contains(QStringLiteral("УЗЕЛ:ПОРТ"))) << run.err.toStdString();
     }
     // A text that is not UTF-8, handed over as raw bytes by the shell.
-    const Finished raw = runProgram(QStringLiteral("/bin/sh"),
+    const Finished raw = RunProgram(QStringLiteral("/bin/sh"),
                                     {"-c", "exec \"$0\" --proxy 127.0.0.1:$1 --developers \"$(printf 'a\\377')\"",
                                      QStringLiteral(ZELVANO_SEND_PATH), QString::number(gateway.port())});
     EXPECT_EQ(raw.exitCode, 2);
     EXPECT_TRUE(raw.err.contains(QStringLiteral("UTF-8"))) << raw.err.toStdString();
     EXPECT_EQ(gateway.connectionCount(), 0);
+}
+
+// What is wrong is said in words that show the way out.
+TEST_F(ZelvanoSend, SaysWhatIsWrongWithTheArguments) {
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{"--developers", "-5 градусов"}, "поставьте перед ним «--»"},
+        {{"--proxy", "127.0.0.1:1", "--developers", "--proxy", "127.0.0.1:2", "x"}, "Параметр --proxy задан дважды"},
+        {{"--proxy=http://127.0.0.1:3128", "--developers", "x"}, "без «http://»"},
+        {{"--operator", "1", "--number", "80001234567", "x"}, "начинаться с цифры 7"},
+        {{"--operator", "9", "--number", "70001234567", "x"}, "начинаться с цифры 0"},
+        {{"--operator", "2", "--number", "7000 123", "x"}, "содержать только цифры"},
+    };
+    for (const auto& c : cases) {
+        const Finished run = send(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.says;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+    }
+    EXPECT_EQ(gateway.connectionCount(), 0);
+}
+
+// Through a proxy named by its host name: the socket's lookup says nothing on the way.
+TEST_F(ZelvanoSend, ANamedHostLeavesStandardErrorEmpty) {
+    const Finished run = send({"--proxy", QStringLiteral("localhost:%1").arg(gateway.port()), "--developers", "x"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
+}
+
+// Standard output that cannot be written (here the full device) is a failure the
+// script hears of; standard error says what was not written, so a script learns that
+// a message went out all the same.
+TEST_F(ZelvanoSend, AFailedWriteToStandardOutputExitsWithOne) {
+    const struct {
+        QString arguments;
+        const char* says;
+    } cases[] = {
+        {QStringLiteral("--help"), "стандартный вывод «Использование:»"},
+        {QStringLiteral("--proxy 127.0.0.1:%1 --developers x").arg(gateway.port()),
+         "стандартный вывод «Сообщение отправлено успешно!»"},
+    };
+    for (const auto& c : cases) {
+        const Finished run = RunProgram(QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" $1 >/dev/full",
+                                                                    QStringLiteral(ZELVANO_SEND_PATH), c.arguments});
+        EXPECT_EQ(run.exitCode, 1) << c.says;
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("Не удалось записать в ") + QString::fromUtf8(c.says)))
+            << run.err.toStdString();
+    }
+    EXPECT_EQ(gateway.requests().size(), 1);
 }
 
 TEST_F(ZelvanoSend, ExplainsItself) {
@@ -269,6 +314,9 @@ TEST_F(ZelvanoSend, ToAnEntryThatCannotBeReadSendsNothing) {
         e.writeString(QStringLiteral("Phone"), QStringLiteral("70001234567"));
         e.writeString(QStringLiteral("Operator"), QStringLiteral("1"));
     });
+    putEntry(QStringLiteral("Пустой номер"), QString(), 1);
+    putEntry(QStringLiteral("Код 15"), QStringLiteral("70001234567"), 15);
+    putEntry(QStringLiteral("Киев"), QStringLiteral("70001234567"), 9);
     struct Case {
         QStringList arguments;
         const char* says;
@@ -278,6 +326,10 @@ TEST_F(ZelvanoSend, ToAnEntryThatCannotBeReadSendsNothing) {
         {{"--to", "Без номера", "x"}, "Phone"},
         {{"--to", "Без кода", "x"}, "Invalid data type for 'Operator'"},
         {{"--to", "Код строкой", "x"}, "Invalid data type for 'Operator'"},
+        {{"--to", "Пустой номер", "x"},
+         "Запись «Пустой номер» записной книжки не годится: номер (значение Phone) пуст"},
+        {{"--to", "Код 15", "x"}, "код оператора 15 (значение Operator) не от 1 до 14"},
+        {{"--to", "Киев", "x"}, "начинаться с цифры 0"},
         {{"--to", "AddressBook\\Мама", "x"}, "обратную косую черту"},
         {{"--to", "", "x"}, "пустым"},
         {{"--to", "Без кода", "--developers", "x"}, "Укажите получателя"},
@@ -289,6 +341,21 @@ TEST_F(ZelvanoSend, ToAnEntryThatCannotBeReadSendsNothing) {
     }
     Registry book;
     ASSERT_TRUE(book.openKeyReadOnly(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook")));
-    EXPECT_EQ(book.getKeyNames().size(), 3);
+    EXPECT_EQ(book.getKeyNames().size(), 6);
+    EXPECT_EQ(gateway.connectionCount(), 0);
+}
+
+// A damaged registry file: named, left as it is, and nothing sent, since neither the
+// address book nor the install directory with its product file can be read.
+TEST_F(ZelvanoSend, ADamagedRegistryFileIsNamedAndNothingIsSent) {
+    PutDamagedHive();
+    for (const QStringList& arguments : {QStringList{"--to", "Мама", "x"}, QStringList{"--developers", "x"}}) {
+        const Finished run = send(viaFake() + arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("Файл реестра ") + Registry::hivePath(RootKey::CurrentUser) +
+                                       QStringLiteral(" повреждён")))
+            << run.err.toStdString();
+    }
+    EXPECT_EQ(FileBytes(Registry::hivePath(RootKey::CurrentUser)), kDamagedHiveBytes);
     EXPECT_EQ(gateway.connectionCount(), 0);
 }

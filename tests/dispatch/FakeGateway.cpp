@@ -1,9 +1,24 @@
 #include "FakeGateway.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+namespace {
+
+QByteArray fixture(const char* name) {
+    QFile file(TestTlsFile(name));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+}  // namespace
+
+QString TestTlsFile(const char* name) { return QStringLiteral(ZELVANO_TEST_TLS_DIR "/") + QLatin1String(name); }
 
 // Lives in the gateway's thread and serves the connections there.
 class FakeGateway::Server : public QTcpServer {
@@ -14,7 +29,42 @@ public:
         });
     }
 
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        if (owner_.options_.tls == Tls::None) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        const bool trusted = owner_.options_.tls == Tls::Trusted;
+        auto* socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificateChain(QSslCertificate::fromData(fixture(trusted ? "server.pem" : "untrusted.pem")));
+        socket->setPrivateKey(QSslKey(fixture(trusted ? "server.key" : "untrusted.key"), QSsl::Ec));
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        if (!owner_.options_.tunnel) socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+
 private:
+    // A CONNECT at the start of a tunnel's connection: recorded, answered, and TLS
+    // begins. True when the buffer held one.
+    bool openTunnel(QTcpSocket* socket, QByteArray& buffer) {
+        auto* tls = qobject_cast<QSslSocket*>(socket);
+        if (!owner_.options_.tunnel || !tls || tls->isEncrypted() || tls->mode() != QSslSocket::UnencryptedMode)
+            return false;
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0) return true;
+        {
+            QMutexLocker lock(&owner_.mutex_);
+            owner_.tunnels_.append(buffer.left(end + 4));
+            owner_.changed_.wakeAll();
+        }
+        buffer.clear();
+        tls->write("HTTP/1.1 200 Connection established\r\n\r\n");
+        tls->startServerEncryption();
+        return true;
+    }
+
     void serve(QTcpSocket* socket) {
         int id;
         {
@@ -27,6 +77,7 @@ private:
         auto serverClosing = std::make_shared<bool>(false);
         connect(socket, &QTcpSocket::readyRead, socket, [=, this] {
             buffer->append(socket->readAll());
+            if (openTunnel(socket, *buffer)) return;
             while (const qsizetype size = completeRequest(*buffer)) {
                 const QByteArray request = buffer->left(size);
                 buffer->remove(0, size);
@@ -88,7 +139,9 @@ private:
     FakeGateway& owner_;
 };
 
-FakeGateway::FakeGateway() : server_(new Server(*this)) {
+FakeGateway::FakeGateway() : FakeGateway(Options{}) {}
+
+FakeGateway::FakeGateway(Options options) : options_(options), server_(new Server(*this)) {
     server_->moveToThread(&thread_);
     thread_.start();
     QMetaObject::invokeMethod(
@@ -128,6 +181,11 @@ QList<FakeGateway::Request> FakeGateway::requests(int count) {
     while (requests_.size() < count && changed_.wait(&mutex_, deadline)) {
     }
     return requests_;
+}
+
+QList<QByteArray> FakeGateway::tunnels() {
+    QMutexLocker lock(&mutex_);
+    return tunnels_;
 }
 
 int FakeGateway::connectionCount() {

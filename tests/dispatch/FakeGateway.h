@@ -3,16 +3,33 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
+#include <QString>
 #include <QThread>
 #include <QWaitCondition>
 
 #include <cstdint>
 
+// The folder of the TLS fixtures.
+QString TestTlsFile(const char* name);
+
 // A gateway on 127.0.0.1 for tests: records the bytes of every request it receives
 // and answers each with the next scripted reply. It runs its own thread, since the
 // HTTP client under test blocks the thread that calls it.
+// It may speak HTTPS (with the test certificates of tests/dispatch/tls), and may
+// stand in for a proxy too: it answers a CONNECT with 200 and then serves the tunnel
+// itself, recording the CONNECT request.
 class FakeGateway {
 public:
+    enum class Tls {
+        None,
+        Trusted,    // server.pem, signed by test-ca.pem
+        Untrusted,  // untrusted.pem, self-signed
+    };
+    struct Options {
+        Tls tls = Tls::None;
+        bool tunnel = false;  // TLS after a CONNECT
+    };
+
     struct Reply {
         QByteArray bytes;
         // Close after the reply, or keep the connection open (for keep-alive, and for a
@@ -27,6 +44,7 @@ public:
     };
 
     FakeGateway();
+    explicit FakeGateway(Options options);
     ~FakeGateway();
     FakeGateway(const FakeGateway&) = delete;
     FakeGateway& operator=(const FakeGateway&) = delete;
@@ -40,6 +58,8 @@ public:
     // The requests received so far, after waiting up to 5 s for at least `count`.
     QList<Request> requests(int count = 1);
     int connectionCount();
+    // The CONNECT requests received so far, whole.
+    QList<QByteArray> tunnels();
     // Whether the client closed the connection, after waiting up to `waitMs` for it.
     bool closedByClient(int connection, int waitMs = 5000);
 
@@ -51,6 +71,7 @@ private:
 
     Reply nextReply();
 
+    const Options options_;
     QThread thread_;
     Server* server_ = nullptr;
     std::uint16_t port_ = 0;
@@ -59,5 +80,6 @@ private:
     QWaitCondition changed_;
     QList<Reply> replies_;
     QList<Request> requests_;
+    QList<QByteArray> tunnels_;
     QList<bool> clientClosed_;
 };

@@ -216,16 +216,30 @@ TEST(HttpClient, FailsWithAProxyPortOutsideTheRangeWithoutConnecting) {
     }
 }
 
+// The message names where the connection was meant to go, an IPv6 address in
+// brackets so that its colons do not run into the port's.
 TEST(HttpClient, SaysWhenTheServerRefuses) {
     quint16 closedPort;
     {
         FakeGateway gone;
         closedPort = gone.port();
     }
-    LoopbackClient loopback(closedPort);
-    QByteArray response;
-    const QString failure = failureOf([&] { loopback.client.Post(kUrl, kBody, response); });
-    EXPECT_TRUE(failure.contains(QStringLiteral("отказал в соединении"))) << failure.toStdString();
+    const struct {
+        const char* proxy;
+        const char* says;
+    } cases[] = {
+        {"", "Узел gw.test:80 отказал в соединении"},
+        {"10.0.0.1", "Узел 10.0.0.1:3128 отказал в соединении"},
+        {"::1", "Узел [::1]:3128 отказал в соединении"},
+    };
+    for (const auto& c : cases) {
+        LoopbackClient loopback(closedPort);
+        loopback.client.Request.ProxyServer = QString::fromLatin1(c.proxy);
+        loopback.client.Request.ProxyPort = 3128;
+        QByteArray response;
+        const QString failure = failureOf([&] { loopback.client.Post(kUrl, kBody, response); });
+        EXPECT_EQ(failure, QString::fromUtf8(c.says));
+    }
 }
 
 TEST(HttpClient, SendsNothingWhenTheRequestCannotBeWritten) {
@@ -260,10 +274,11 @@ namespace {
 // A transport whose connection attempt always runs out of time.
 class UnreachableTransport : public HttpTransport {
 public:
-    Wait connectToHost(const QString&, std::uint16_t, int timeoutMs) override {
+    Wait connectToHost(const QString&, std::uint16_t, Channel, int timeoutMs) override {
         waited = timeoutMs;
         return Wait::TimedOut;
     }
+    Wait startTls(const TlsPeer&, int) override { return Wait::Done; }
     bool isOpen() const override { return false; }
     Wait write(const QByteArray&, int) override { return Wait::Done; }
     Wait read(QByteArray&, int) override { return Wait::Done; }
@@ -283,4 +298,12 @@ TEST(HttpClient, GivesUpConnectingAfterTheConnectLimit) {
     EXPECT_EQ(seen.waited, 30'000);
     EXPECT_TRUE(failure.contains(QStringLiteral("Не удалось соединиться с gw.test:80 за 30 с")))
         << failure.toStdString();
+
+    auto viaProxy = std::make_unique<UnreachableTransport>();
+    HttpClient proxied(std::move(viaProxy));
+    proxied.Request.ProxyServer = QStringLiteral("::1");
+    proxied.Request.ProxyPort = 1;
+    EXPECT_TRUE(failureOf([&] {
+                    proxied.Post(kUrl, kBody, response);
+                }).contains(QStringLiteral("Не удалось соединиться с [::1]:1 за 30 с")));
 }

@@ -53,8 +53,6 @@ TEST_F(ProductSettingsFileTest, WithoutAFileOrAnInstallDirectoryTheDefaultsHold)
 TEST_F(ProductSettingsFileTest, TheProductSectionOverridesEachKey) {
     write(
         "; product file\r\n"
-        "[Other]\r\n"
-        "MtsSpbHost=other.test\r\n"
         "[product]\r\n"
         "MtsSpbHost = spb.test \r\n"
         "mtsmoscowhost=msk.test\r\n"
@@ -66,8 +64,7 @@ TEST_F(ProductSettingsFileTest, TheProductSectionOverridesEachKey) {
         "KyivstarHost=ks.test\r\n"
         "DevelopersNumber=79001112233\r\n"
         "ContactEmail=mail@zelvano.test\r\n"
-        "HomePage=http://zelvano.test/\r\n"
-        "Unknown=whatever\r\n");
+        "HomePage=http://zelvano.test/\r\n");
     const ProductSettings s = ProductSettings::Load(dir.path());
     EXPECT_EQ(s.MtsSpbHost, QStringLiteral("spb.test"));
     EXPECT_EQ(s.MtsMoscowHost, QStringLiteral("msk.test"));
@@ -89,6 +86,38 @@ TEST_F(ProductSettingsFileTest, KeysNotInTheFileKeepTheirDefaults) {
     EXPECT_EQ(s.MtsSpbHost, ProductSettings::Defaults().MtsSpbHost);
 }
 
+// Saved by an editor that puts a byte order mark first, the file is UTF-8 and its
+// first line is still the section.
+TEST_F(ProductSettingsFileTest, AByteOrderMarkMakesTheFileUtf8) {
+    write(
+        "\xEF\xBB\xBF[Product]\r\nBeelineHost=b.test\r\nContactEmail=\xD0\xBF\xD0\xB8\xD1\x88\xD0\xB8@zelvano."
+        "test\r\n");
+    const ProductSettings s = ProductSettings::Load(dir.path());
+    EXPECT_EQ(s.BeelineHost, QStringLiteral("b.test"));
+    EXPECT_EQ(s.ContactEmail, QStringLiteral("пиши@zelvano.test"));
+}
+
+// Nothing in the file is skipped: what the program does not know is refused, naming
+// the line, so that a misspelt key never leaves a message going to a built-in host.
+TEST_F(ProductSettingsFileTest, RefusesWhatItDoesNotKnowNamingTheLineAndFile) {
+    const struct {
+        QByteArray content;
+        const char* names;
+    } cases[] = {
+        {"[Product]\r\nMtsSpbHots=spb.test\r\n", "MtsSpbHots"},
+        {"[Product]\r\nBeelineHost=b.test\r\n[Products]\r\n", "[Products]"},
+        {"[Other]\r\nMtsSpbHost=spb.test\r\n", "[Other]"},
+        {"MtsSpbHost=spb.test\r\n[Product]\r\n", "MtsSpbHost=spb.test"},
+        {"[Product]\r\nMtsSpbHost spb.test\r\n", "MtsSpbHost spb.test"},
+        {"\xEF\xBB\xBF[Product]\r\nUnknown=1\r\n", "Unknown"},
+    };
+    for (const auto& c : cases) {
+        const QString failure = failureOf(c.content);
+        EXPECT_TRUE(failure.contains(QString::fromLatin1(c.names))) << c.names << ": " << failure.toStdString();
+        EXPECT_TRUE(failure.contains(dir.path())) << failure.toStdString();
+    }
+}
+
 TEST_F(ProductSettingsFileTest, RefusesAHostThatCouldChangeTheRequestNamingKeyAndFile) {
     const QByteArray refused[] = {
         "KyivstarHost=gw.test\rX-Injected: 1",
@@ -98,6 +127,11 @@ TEST_F(ProductSettingsFileTest, RefusesAHostThatCouldChangeTheRequestNamingKeyAn
         "KyivstarHost=gw\ttest",
         "KyivstarHost=",
         "KyivstarHost=\"\"",
+        "KyivstarHost=evil.test#gw.test",
+        "KyivstarHost=evil.test?gw.test",
+        "KyivstarHost=user@evil.test",
+        "KyivstarHost=gw_test",
+        "KyivstarHost=\xE3\xE2.test",  // Cyrillic letters in Windows-1251
     };
     for (const QByteArray& line : refused) {
         const QString failure = failureOf("[Product]\r\n" + line + "\r\n");

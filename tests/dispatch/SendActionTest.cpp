@@ -477,11 +477,26 @@ TEST_F(SendActionTest, ALogThatCannotBeWrittenLeavesTheSuccessAndTheMessage) {
 
     EXPECT_EQ(gateway.requests().size(), 1);
     EXPECT_EQ(dialogTexts(), QStringList{kSuccess});
-    EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("Cannot open file ") +
-                                                   QDir::toNativeSeparators(logPath()) + QLatin1Char('.')});
+    EXPECT_EQ(platform.dialogs.errors,
+              QStringList{QStringLiteral("Сообщение отправлено, но не записано в журнал: Cannot open file ") +
+                          QDir::toNativeSeparators(logPath()) + QLatin1Char('.')});
     EXPECT_EQ(platform.dialUp.hangUps, 1);
     EXPECT_EQ(control<TMemo>("mMsg")->Text(), QStringLiteral("Привет"));
     EXPECT_TRUE(control<QAction>("aSendSMS")->isEnabled());
+}
+
+// A name with a character Windows-1251 lacks (stored by another program) is logged
+// with "?" in its place: a message that went out is never reported as unsendable.
+TEST_F(SendActionTest, ANameTheCodePageCannotHoldIsLoggedWithAQuestionMark) {
+    storeOptions(true, false);
+    putEntry(QStringLiteral("Мама年"), QStringLiteral("70001234567"), 1);
+    compose(QStringLiteral("Мама年"), QStringLiteral("Привет"));
+    pressSend();
+
+    EXPECT_EQ(dialogTexts(), QStringList{kSuccess});
+    EXPECT_TRUE(platform.dialogs.errors.isEmpty()) << platform.dialogs.errors.join('\n').toStdString();
+    EXPECT_TRUE(logContents().endsWith(Cp1251::fromUnicode(QStringLiteral("%Мама? (70001234567)%Привет\r\n"))))
+        << logContents().constData();
 }
 
 // A product file that was refused at start refuses every send: no host of it, and no

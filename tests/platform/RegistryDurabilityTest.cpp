@@ -3,6 +3,8 @@
 
 #include "platform/Registry.h"
 #include "platform/ZelvanoError.h"
+#include "support/FailureOf.h"
+#include "support/FileBytes.h"
 #include "support/TempHives.h"
 
 #include <QDir>
@@ -14,6 +16,7 @@
 
 #include <unistd.h>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -128,6 +131,72 @@ TEST_F(RegistryDurabilityTest, AHiveFileRemovedBehindTheProgramIsMadeAnew) {
     EXPECT_FALSE(reg.keyExists(QStringLiteral("\\Before")));
     // Written to the file that is there now, not to the removed one.
     EXPECT_EQ(queryHive("SELECT data FROM vals"), QStringLiteral("new"));
+}
+
+namespace {
+
+// A hive another process wrote and closed, with the header of every b-tree page after
+// the schema's overwritten: the file opens, but SQLite's check finds it broken.
+void breakPages(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(100);
+    const int pageSize = (static_cast<unsigned char>(header[16]) << 8) | static_cast<unsigned char>(header[17]);
+    ASSERT_GT(file.size(), 4 * pageSize);
+    for (qint64 page = 2; page * pageSize < file.size(); ++page) {
+        file.seek(page * pageSize);
+        file.write(QByteArray(8, '\xFF'));
+    }
+}
+
+// A database of some other program where the hive belongs.
+void writeForeignDatabase(const QString& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES ('mine')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+// A damaged hive file is never written, replaced or mended: every read finds nothing,
+// every write fails naming the file, and the file keeps its bytes.
+TEST_F(RegistryDurabilityTest, ADamagedHiveIsNamedAndNeverWritten) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> damage;
+    } cases[] = {
+        {"not a database", [](const QString& path) { WriteFileBytes(path, "This is no registry.\n"); }},
+        {"broken pages",
+         [](const QString& path) {
+             runWriter({QStringLiteral("write"), kKey, QStringLiteral("a"), QStringLiteral("200")});
+             breakPages(path);
+         }},
+        {"another program's database", writeForeignDatabase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHives fresh;
+        const QString path = Registry::hivePath(RootKey::CurrentUser);
+        ASSERT_TRUE(QDir().mkpath(fresh.userDir()));
+        c.damage(path);
+        const QByteArray before = FileBytes(path);
+
+        EXPECT_FALSE(Registry::hiveDamage(RootKey::CurrentUser).isEmpty());
+        const QString message = DamagedHiveMessage(RootKey::CurrentUser);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Файл реестра ") + path + QStringLiteral(" повреждён (")))
+            << message.toStdString();
+        Registry reg;
+        EXPECT_FALSE(reg.openKey(kKey, true));
+        EXPECT_FALSE(reg.openKeyReadOnly(QStringLiteral("\\")));
+        EXPECT_FALSE(reg.createKey(QStringLiteral("\\New")));
+        EXPECT_FALSE(RegistryTransaction(RootKey::CurrentUser).active());
+        EXPECT_EQ(FailureOf([&] { reg.writeString(QStringLiteral("Phone"), QStringLiteral("7")); }), message);
+        EXPECT_EQ(FailureOf([] { RefuseDamagedHive(RootKey::CurrentUser); }), message);
+        EXPECT_EQ(FileBytes(path), before);
+    }
 }
 
 // Permissions do not stop root, so these cases run only for an ordinary user.

@@ -121,6 +121,30 @@ TEST_F(RegistryFileTest, ARegedit4FileIsWindows1251Throughout) {
     EXPECT_EQ(reg.readString(QStringLiteral("Note")), QStringLiteral("Путь"));
 }
 
+// A REGEDIT4 file saved in UTF-8 with a byte order mark is UTF-8 throughout, the
+// bytes of its hex strings too.
+TEST_F(RegistryFileTest, ARegedit4FileWithAUtf8ByteOrderMarkIsUtf8Throughout) {
+    QByteArray file = QByteArray("\xEF\xBB\xBF") +
+                      QStringLiteral(
+                          "REGEDIT4\r\n\r\n"
+                          "[HKEY_CURRENT_USER\\SOFTWARE\\Zelvano\\AddressBook\\Пётр]\r\n"
+                          "\"Phone\"=\"79110000000\"\r\n"
+                          "\"Заметка\"=\"Сосед\"\r\n")
+                          .toUtf8() +
+                      "\"Note\"=hex(2):";
+    for (const char byte : QStringLiteral("Путь").toUtf8())
+        file += QByteArray::number(static_cast<unsigned char>(byte), 16) + ',';
+    file += "00\r\n";
+    ImportRegistryFile(file);
+
+    Registry reg;
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\Пётр")));
+    EXPECT_EQ(reg.getValueNames(),
+              (QStringList{QStringLiteral("Phone"), QStringLiteral("Заметка"), QStringLiteral("Note")}));
+    EXPECT_EQ(reg.readString(QStringLiteral("Заметка")), QStringLiteral("Сосед"));
+    EXPECT_EQ(reg.readString(QStringLiteral("Note")), QStringLiteral("Путь"));
+}
+
 TEST_F(RegistryFileTest, DeletionsWorkAsInRegedit) {
     writeSettings();
     ImportRegistryFile(version5({

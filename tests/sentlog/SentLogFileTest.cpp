@@ -113,15 +113,15 @@ TEST_F(SentLogFileTest, WithoutTheDataFolderNothingIsWritten) {
     EXPECT_FALSE(QDir(installDir()).exists(QStringLiteral("Data")));
 }
 
-// The boxes hold only Windows-1251 text; should another character reach the log all
-// the same, the line is refused whole rather than written with "?" in it.
-TEST_F(SentLogFileTest, ALineTheCodePageCannotHoldIsNotWrittenAtAll) {
+// A time format of the user's locale or a name from the registry may hold a character
+// Windows-1251 lacks: the line is written all the same, with "?" for each such
+// character, as the platform's own conversion writes it.
+TEST_F(SentLogFileTest, ACharacterTheCodePageLacksIsLoggedAsAQuestionMark) {
     writeLog(QStringLiteral("1%старая (1)%строка\r\n"));
     const QByteArray before = logBytes();
-    EXPECT_THROW(AppendSentLog(installDir(), QStringLiteral("2"), QStringLiteral("Мама"), QStringLiteral("7"),
-                               QStringLiteral("смайлик 😀")),
-                 ZelvanoError);
-    EXPECT_EQ(logBytes(), before);
+    AppendSentLog(installDir(), QStringLiteral("14.11.2002 12μμ36"), QStringLiteral("Мама年"), QStringLiteral("7"),
+                  QStringLiteral("смайлик 😀"));
+    EXPECT_EQ(logBytes(), before + Cp1251::fromUnicode(QStringLiteral("14.11.2002 12??36%Мама? (7)%смайлик ?\r\n")));
 }
 
 TEST_F(SentLogFileTest, AMissingLogShowsTheErrorDialogEveryTimeAndNoRows) {

@@ -1,13 +1,17 @@
 #include "composer/NewMessagePage.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "support/DamagedHive.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/ImageList.h"
 #include "widgets/Memo.h"
 #include "window/TTNIndex.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 namespace {
@@ -243,6 +247,38 @@ TEST_F(MainWindowTest, AStartUpFailureShowsTheErrorBoxAndTheWindowStillOpens) {
     EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("Invalid data type for 'InstallDir'")});
     EXPECT_TRUE(w.isVisible());
     EXPECT_NE(node(QStringLiteral("Настройки")), nullptr);
+}
+
+// A damaged registry file: named at start, then the window runs with nothing read or
+// saved. Every change that would be saved says why it is not; no send goes out, since
+// without the install directory no product file can say where it should go.
+TEST_F(MainWindowTest, ADamagedRegistryFileIsNamedAtStartAndNeverWritten) {
+    installed = false;
+    PutDamagedHive();
+    TFrmMain& w = start();
+    const QString damaged = DamagedHiveMessage(RootKey::CurrentUser) + QLatin1Char('.');
+    EXPECT_TRUE(damaged.startsWith(QStringLiteral("Файл реестра ") + Registry::hivePath(RootKey::CurrentUser)));
+    EXPECT_EQ(platform.dialogs.errors, QStringList{damaged});
+    EXPECT_TRUE(w.isVisible());
+
+    select(QStringLiteral("Записная книжка"));
+    EXPECT_EQ(ControlOf<QAbstractItemView>(w, "ListView3")->model()->rowCount(), 0);
+    select(QStringLiteral("Настройки"));
+    ControlOf<QCheckBox>(w, "cbClearMsgAfterSend")->click();
+    EXPECT_EQ(platform.dialogs.errors, (QStringList{damaged, damaged}));
+
+    select(QStringLiteral("Написать новое"));
+    auto* recipients = ControlOf<QMenu>(w, "pmNumbers");
+    emit recipients->aboutToShow();
+    recipients->actions().constFirst()->trigger();  // "Разработчикам"
+    ControlOf<TMemo>(w, "mMsg")->SetText(QStringLiteral("Привет"));
+    idle();
+    ControlOf<QAction>(w, "aSendSMS")->trigger();
+    idle();
+    ASSERT_EQ(platform.dialogs.errors.size(), 3);
+    EXPECT_EQ(platform.dialogs.errors[2], QStringLiteral("Сообщение не отправлено. ") + damaged);
+    EXPECT_TRUE(platform.network.asked().isEmpty());
+    EXPECT_EQ(FileBytes(Registry::hivePath(RootKey::CurrentUser)), kDamagedHiveBytes);
 }
 
 TEST_F(MainWindowTest, F1AndF10WorkWhereverTheFocusIs) {

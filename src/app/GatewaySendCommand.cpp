@@ -1,0 +1,107 @@
+#include "app/GatewaySendCommand.h"
+
+#include "dispatch/HttpClient.h"
+#include "dispatch/UserGatewayRequest.h"
+#include "dispatch/UserGatewaySend.h"
+#include "gateways/GatewayState.h"
+#include "platform/DesktopKeyring.h"
+#include "platform/ZelvanoError.h"
+
+#include <QFile>
+
+namespace {
+
+void print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+QList<QSslCertificate> certificatesOf(const QString& path) {
+    if (path.isEmpty()) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ZelvanoError(QStringLiteral("--cacert: не удаётся прочитать «%1»: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    QList<QSslCertificate> certificates = QSslCertificate::fromData(bytes, QSsl::Pem);
+    if (certificates.isEmpty()) certificates = QSslCertificate::fromData(bytes, QSsl::Der);
+    if (certificates.isEmpty())
+        throw ZelvanoError(QStringLiteral("--cacert: в «%1» нет сертификатов (PEM или DER)").arg(path));
+    return certificates;
+}
+
+}  // namespace
+
+bool ParseGatewayOption(const QString& name, const std::function<QString()>& value,
+                        const std::function<void()>& noValue, GatewayOptions& options) {
+    if (name == QLatin1String("--gateway")) {
+        options.gateway = value();
+        if (options.gateway.isEmpty()) throw ZelvanoError(QStringLiteral("--gateway: укажите номер или имя шлюза"));
+    } else if (name == QLatin1String("--list-gateways")) {
+        noValue();
+        options.list = true;
+    } else if (name == QLatin1String("--dry-run")) {
+        noValue();
+        options.dryRun = true;
+    } else if (name == QLatin1String("--cacert")) {
+        options.caCertFile = value();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QString GatewayOptionsUsage() {
+    return QStringLiteral(
+               "Свои шлюзы — файлы JSON в папке\n"
+               "  %1\n"
+               "  --gateway ШЛЮЗ         отправить через свой шлюз (его номер или имя) на номер\n"
+               "                         из --number (10–15 цифр, с кодом страны); --to ИМЯ\n"
+               "                         тоже отправляет через свой шлюз, если он указан в записи\n"
+               "  --list-gateways        показать свои шлюзы и их состояние\n"
+               "  --dry-run              показать запрос, не отправляя его (ключи скрыты)\n"
+               "  --cacert ФАЙЛ          доверять и этому сертификату (PEM или DER) при HTTPS\n"
+               "Ключи своих шлюзов берутся из переменных окружения ZELVANO_SECRET_<ИМЯ>\n"
+               "(имя ключа заглавными буквами), а без них — из связки ключей рабочего стола.\n")
+        .arg(GatewayCatalogue::DefaultFolder());
+}
+
+CommandLineGateways::CommandLineGateways(const GatewayOptions& options, std::FILE* notices)
+    : catalogue_(GatewayCatalogue::Load(GatewayCatalogue::DefaultFolder())),
+      keyring_(std::make_unique<DesktopKeyring>()),
+      secrets_({.keyring = keyring_.get(),
+                .environment = true,
+                .notice =
+                    [notices](const QString& reason) {
+                        print(notices, QStringLiteral("Ключи шлюзов берутся только из переменных окружения "
+                                                      "ZELVANO_SECRET_<ИМЯ>: %1.\n")
+                                           .arg(reason));
+                    }}),
+      extraTrusted_(certificatesOf(options.caCertFile)) {}
+
+CommandLineGateways::~CommandLineGateways() = default;
+
+void ListGateways(CommandLineGateways& gateways, std::FILE* out) {
+    const GatewayCatalogue& catalogue = gateways.catalogue();
+    if (catalogue.entries().isEmpty()) {
+        print(out, QStringLiteral("В папке %1 нет шлюзов (файлов *.json).\n").arg(catalogue.folder()));
+        return;
+    }
+    print(out, QStringLiteral("Шлюзы из %1:\n").arg(catalogue.folder()));
+    for (const GatewayFileEntry& entry : catalogue.entries()) {
+        const GatewayState state = StateOf(entry, gateways.secrets());
+        const QString id = entry.id != 0 ? QString::number(entry.id) : QStringLiteral("—");
+        const QString name = entry.gateway ? entry.gateway->name : entry.fileName;
+        print(out, QStringLiteral("%1  %2 — %3\n").arg(id, -3).arg(name, state.text));
+    }
+}
+
+QByteArray DryRunRequest(HttpClient& client, const PreparedSend& builtIn, const UserGateway* gateway,
+                         const QString& number, const QString& text) {
+    if (!gateway) {
+        if (!builtIn.request) throw ZelvanoError(builtIn.unserved);
+        return client.Frame(builtIn.request->targetUrl, &builtIn.body);
+    }
+    CheckUserGatewayNumber(*gateway, number);
+    const ApiRequest request = BuildMaskedUserGatewayRequest(*gateway, number, UserGatewayMessage(text));
+    return FrameApiRequest(request, !client.Request.ProxyServer.isEmpty() && !request.https);
+}

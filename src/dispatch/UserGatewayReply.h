@@ -1,0 +1,19 @@
+#pragma once
+
+#include "dispatch/HttpReplyReader.h"
+#include "gateways/UserGateway.h"
+
+#include <QString>
+
+// How a user's gateway's reply turned out.
+struct GatewayVerdict {
+    bool sent = false;
+    QString reason;  // why not, for the user; empty when sent
+};
+
+// Judges a reply by the gateway's rules: the status ("2xx" by default, else the
+// listed codes), every JSON pointer's expected value, the text the body must contain.
+// A failure's reason comes from the reply's JSON at the gateway's error pointer when
+// that holds a value, else it says which rule failed; the status line is added. What
+// the server wrote is cut short and rid of control characters before the user sees it.
+GatewayVerdict JudgeGatewayReply(const UserGateway& gateway, const HttpReply& reply);

@@ -1,0 +1,267 @@
+// zelvano-send with the user's own gateways, as whole processes: the gateways folder
+// of a temporary XDG_CONFIG_HOME, the HTTPS fake as the proxy that every request
+// tunnels through (so the gateway's host name is never looked up), and no keyring
+// service unless a test starts one.
+
+#include "FakeGateway.h"
+#include "support/PrivateKeyring.h"
+#include "support/RunProgram.h"
+#include "support/TempHives.h"
+
+#include "platform/Cp1251.h"
+#include "platform/QtKeychainKeyring.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kGateway = R"({"id": 130, "name": "Мой шлюз", "url": "https://gateway.test/v1/send",
+  "headers": [["Authorization", "Bearer {secret:token}"]],
+  "json": {"to": "+{number}", "text": "{text}"}, "error": {"json": "/message"}})";
+const QByteArray kSent = "Сообщение отправлено успешно!\n";
+
+FakeGateway::Reply json(const QByteArray& status, const QByteArray& body) {
+    return {"HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body};
+}
+
+class ZelvanoSendGateways : public testing::Test {
+protected:
+    ZelvanoSendGateways() {
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=%1/no-bus").arg(config.path()));
+        EXPECT_TRUE(QDir().mkpath(folder()));
+        putGateway(QStringLiteral("mine.json"), kGateway);
+    }
+
+    QString folder() const { return config.path() + QStringLiteral("/zelvano/gateways"); }
+    void putGateway(const QString& name, const QByteArray& content) const {
+        QFile file(folder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    void setSecret(const QString& value) { environment.insert(QStringLiteral("ZELVANO_SECRET_TOKEN"), value); }
+    // The address book entry "Ханс" of the gateway, with the sent log on.
+    void storeEntryOfTheGateway() const {
+        Registry settings;
+        ASSERT_TRUE(settings.openKey(QStringLiteral("\\SOFTWARE\\Zelvano"), true));
+        settings.writeString(QStringLiteral("InstallDir"), hives.installDir());
+        settings.writeInteger(QStringLiteral("LogFile"), 1);
+        Registry entry;
+        ASSERT_TRUE(entry.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\Ханс"), true));
+        entry.writeString(QStringLiteral("Phone"), QStringLiteral("4915112345678"));
+        entry.writeInteger(QStringLiteral("Operator"), 130);
+    }
+
+    FinishedProgram send(const QStringList& arguments) const {
+        return RunProgram(QStringLiteral(ZELVANO_SEND_PATH), arguments, environment);
+    }
+    QStringList viaProxy() const {
+        return {QStringLiteral("--proxy"), QStringLiteral("127.0.0.1:%1").arg(proxy.port()), QStringLiteral("--cacert"),
+                TestTlsFile("test-ca.pem")};
+    }
+
+    TempHives hives;
+    QTemporaryDir config;
+    FakeGateway proxy{{.tls = FakeGateway::Tls::Trusted, .tunnel = true}};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+}  // namespace
+
+TEST_F(ZelvanoSendGateways, SendsThroughTheGatewayNamedByIdOrName) {
+    setSecret(QStringLiteral("T0KEN"));
+    const FinishedProgram run = send(viaProxy() << "--gateway"
+                                                << "130"
+                                                << "--number"
+                                                << "4915112345678"
+                                                << "Привет 🙂 {x}");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QString::fromUtf8(kSent));
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_EQ(proxy.tunnels().value(0), "CONNECT gateway.test:443 HTTP/1.1\r\nHost: gateway.test:443\r\n\r\n");
+    const QByteArray body = R"({"to":"+4915112345678","text":"Привет 🙂 {x}"})";
+    const QByteArray request = proxy.requests().at(0).bytes;
+    EXPECT_TRUE(request.startsWith("POST /v1/send HTTP/1.1\r\nHost: gateway.test\r\nAuthorization: Bearer T0KEN\r\n"))
+        << request.constData();
+    EXPECT_TRUE(
+        request.endsWith("Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body))
+        << request.constData();
+
+    EXPECT_EQ(send(viaProxy() << "--gateway"
+                              << "МОЙ ШЛЮЗ"
+                              << "--number"
+                              << "4915112345678"
+                              << "x")
+                  .exitCode,
+              0);
+    EXPECT_EQ(proxy.requests(2).size(), 2);
+}
+
+TEST_F(ZelvanoSendGateways, RefusesWhatTheGatewayCannotTakeBeforeSending) {
+    setSecret(QStringLiteral("T0KEN"));
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{"--gateway", "131", "--number", "4915112345678", "x"}, "Шлюза с номером 131 нет в"},
+        {{"--gateway", "Чужой", "--number", "4915112345678", "x"}, "Шлюза «Чужой» нет в"},
+        {{"--gateway", "130", "--number", "123", "x"}, "нужно от 10 до 15 цифр"},
+        {{"--gateway", "130", "x"}, "Укажите получателя"},
+        {{"--gateway", "130", "--operator", "1", "--number", "4915112345678", "x"}, "Укажите получателя"},
+        {{"--gateway", "", "--number", "4915112345678", "x"}, "укажите номер или имя шлюза"},
+        {{"--cacert", "/no/such.pem", "--gateway", "130", "--number", "4915112345678", "x"}, "--cacert"},
+    };
+    for (const auto& c : cases) {
+        const FinishedProgram run = send(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.says;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+    }
+    EXPECT_EQ(proxy.connectionCount(), 0);
+}
+
+TEST_F(ZelvanoSendGateways, WithoutTheSecretNothingIsSentAndTheMissingKeyringIsToldOnce) {
+    const FinishedProgram run = send(viaProxy() << "--gateway"
+                                                << "130"
+                                                << "--number"
+                                                << "4915112345678"
+                                                << "x");
+    EXPECT_EQ(run.exitCode, 1);
+    const QString err = run.err;
+    EXPECT_EQ(err.count(QStringLiteral("ZELVANO_SECRET_<ИМЯ>")), 1) << run.err.toStdString();
+    EXPECT_TRUE(err.endsWith(QStringLiteral("Для шлюза «Мой шлюз» не задан ключ «token»\n"))) << run.err.toStdString();
+    EXPECT_EQ(proxy.connectionCount(), 0);
+}
+
+TEST_F(ZelvanoSendGateways, ListsEveryGatewayWithItsState) {
+    putGateway(QStringLiteral("broken.json"), "{\"id\": 131,\n  \"name\": 5}");
+    putGateway(QStringLiteral("open.json"),
+               R"({"id": 132, "name": "Открытый", "url": "http://gw.test/?to={number}&m={text}"})");
+    const FinishedProgram run = send({"--list-gateways"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("Шлюзы из %1:\n"
+                                      "131  broken.json — ошибка: broken.json, строка 2, столбец 11: "
+                                      "здесь ожидалась строка в кавычках\n"
+                                      "130  Мой шлюз — нет ключа: token\n"
+                                      "132  Открытый — готов\n")
+                           .arg(folder()));
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+
+    setSecret(QStringLiteral("T0KEN"));
+    EXPECT_TRUE(send({"--list-gateways"}).out.contains("130  Мой шлюз — готов\n"));
+    QDir(folder()).removeRecursively();
+    EXPECT_EQ(send({"--list-gateways"}).out, QStringLiteral("В папке %1 нет шлюзов (файлов *.json).\n").arg(folder()));
+}
+
+TEST_F(ZelvanoSendGateways, DryRunShowsTheRequestWithSecretsMaskedAndSendsNothing) {
+    setSecret(QStringLiteral("T0KEN"));
+    const FinishedProgram run = send(viaProxy() << "--dry-run"
+                                                << "--gateway"
+                                                << "130"
+                                                << "--number"
+                                                << "4915112345678"
+                                                << "Привет");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray body = R"({"to":"+4915112345678","text":"Привет"})";
+    EXPECT_EQ(run.out,
+              QString::fromUtf8("POST /v1/send HTTP/1.1\r\nHost: gateway.test\r\nAuthorization: Bearer ***\r\n"
+                                "User-Agent: Zelvano/" ZELVANO_VERSION_TEXT "\r\nContent-Type: application/json\r\n"
+                                "Content-Length: " +
+                                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body));
+
+    // A built-in gateway's request, through the proxy as it would go.
+    const FinishedProgram builtIn = send(viaProxy() << "--dry-run"
+                                                    << "--operator"
+                                                    << "1"
+                                                    << "--number"
+                                                    << "70001234567"
+                                                    << "a");
+    EXPECT_EQ(builtIn.exitCode, 0) << builtIn.err.toStdString();
+    EXPECT_TRUE(builtIn.out.startsWith("POST http://www.spb.mts.ru/sms/sent.html HTTP/1.0\r\nHost: www.spb.mts.ru\r\n"))
+        << builtIn.out.toStdString();
+    EXPECT_TRUE(builtIn.out.contains("\r\n\r\nTo=70001234567&Msg=a&count=1&SMSHour=")) << builtIn.out.toStdString();
+    EXPECT_EQ(proxy.connectionCount(), 0);
+}
+
+// An address book entry whose Operator is the gateway's id: sent through it, and
+// logged as the window logs.
+TEST_F(ZelvanoSendGateways, ToAnEntryOfTheGatewaySendsThroughIt) {
+    setSecret(QStringLiteral("T0KEN"));
+    storeEntryOfTheGateway();
+    const FinishedProgram run = send(viaProxy() << "--to"
+                                                << "Ханс"
+                                                << "Guten Tag");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(proxy.requests().at(0).bytes.endsWith(R"({"to":"+4915112345678","text":"Guten Tag"})"));
+    QFile log(hives.installDir() + QStringLiteral("/Data/Sent.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith(Cp1251::fromUnicode(QStringLiteral("%Ханс (4915112345678)%Guten Tag\r\n"))));
+
+    // With its file broken the entry sends nothing.
+    putGateway(QStringLiteral("mine.json"), "{\"id\": 130}");
+    const FinishedProgram broken = send(viaProxy() << "--to"
+                                                   << "Ханс"
+                                                   << "x");
+    EXPECT_EQ(broken.exitCode, 2);
+    EXPECT_TRUE(broken.err.startsWith("Шлюз 130 не загружен: mine.json, строка 1, столбец 1: "))
+        << broken.err.toStdString();
+    EXPECT_EQ(proxy.connectionCount(), 1);
+}
+
+// A secret sent, refused, shown masked and listed: never in any output or any file.
+TEST_F(ZelvanoSendGateways, ACanarySecretAppearsNowhere) {
+    const QByteArray canary = "CANARY-5f3e9c21";
+    setSecret(QString::fromLatin1(canary));
+    storeEntryOfTheGateway();
+    proxy.script(
+        {json("200 OK", "{}"), json("401 Unauthorized", R"({"message": "Token )" + canary + R"( is not valid"})")});
+    QList<FinishedProgram> runs;
+    runs << send(viaProxy() << "--to"
+                            << "Ханс"
+                            << "first");
+    runs << send(viaProxy() << "--to"
+                            << "Ханс"
+                            << "second");
+    runs << send(viaProxy() << "--dry-run"
+                            << "--to"
+                            << "Ханс"
+                            << "third");
+    runs << send({"--list-gateways"});
+    EXPECT_EQ(runs.at(0).exitCode, 0);
+    EXPECT_EQ(runs.at(1).exitCode, 1);
+    EXPECT_TRUE(runs.at(1).err.contains("Token *** is not valid")) << runs.at(1).err.toStdString();
+    EXPECT_TRUE(proxy.requests().at(0).bytes.contains("Bearer " + canary));  // it did go where it belongs
+    for (const FinishedProgram& run : runs) {
+        EXPECT_FALSE(run.out.contains(QString::fromLatin1(canary))) << run.out.toStdString();
+        EXPECT_FALSE(run.err.contains(QString::fromLatin1(canary))) << run.err.toStdString();
+    }
+    for (const QString& root : {hives.path(), config.path()}) {
+        QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            EXPECT_FALSE(file.readAll().contains(canary)) << file.fileName().toStdString();
+        }
+    }
+}
+
+// The secret from the desktop keyring, as the window stores it.
+TEST_F(ZelvanoSendGateways, ReadsTheSecretFromTheDesktopKeyring) {
+    PrivateKeyring service;
+    QtKeychainKeyring().Write(QStringLiteral("gateway/130/token"), QStringLiteral("FROM-KEYRING"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), service.busAddress());
+    const FinishedProgram run = send(viaProxy() << "--gateway"
+                                                << "130"
+                                                << "--number"
+                                                << "4915112345678"
+                                                << "x");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(proxy.requests().at(0).bytes.contains("\r\nAuthorization: Bearer FROM-KEYRING\r\n"));
+    EXPECT_TRUE(send({"--list-gateways"}).out.contains("130  Мой шлюз — готов\n"));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Keyring.h"
+
+#include <QHash>
+
+// A Keyring double: an in-memory store that counts its reads, or one whose service is
+// down, as on a desktop without a keyring.
+class FakeKeyring : public Keyring {
+public:
+    std::optional<QString> Read(const QString& key) override {
+        ++reads;
+        failIfDown();
+        const auto found = values.constFind(key);
+        return found == values.constEnd() ? std::nullopt : std::optional<QString>(*found);
+    }
+    void Write(const QString& key, const QString& value) override {
+        failIfDown();
+        values.insert(key, value);
+    }
+    void Remove(const QString& key) override {
+        failIfDown();
+        values.remove(key);
+    }
+
+    QHash<QString, QString> values;
+    bool down = false;
+    int reads = 0;
+
+private:
+    void failIfDown() const {
+        if (down) throw KeyringUnavailable(QStringLiteral("служба ключей не запущена"));
+    }
+};
