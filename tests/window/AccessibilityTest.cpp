@@ -3,11 +3,10 @@
 // tree and a button with nothing to read. The walk takes whatever the pages hold, so a
 // page or a control added later is checked as well.
 
-#include "addressbook/AddressBookStore.h"
+#include "addressbook/AddressBookWindow.h"
 #include "platform/Cp1251.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/Registry.h"
-#include "support/MainWindowFixture.h"
 #include "support/RecordingHelp.h"
 #include "support/TypeText.h"
 #include "widgets/Memo.h"
@@ -25,12 +24,12 @@
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
-#include <algorithm>
-#include <functional>
-
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -147,15 +146,13 @@ const QString kLog = QStringLiteral("14.11.2002 12:36:59%Мама (79161234567)%
 
 }  // namespace
 
-class AccessibilityTest : public MainWindowTest {
+class AccessibilityTest : public AddressBookWindowTest {
 protected:
     // Something in every field a page shows: an address book entry in a group, a sent
     // message.
     void SetUp() override {
+        putEntry(QStringLiteral("Мама"), QStringLiteral("79161234567"), 1);
         Registry reg;
-        ASSERT_TRUE(reg.openKey(AddressBookEntryKey(QStringLiteral("Мама")), true));
-        reg.writeString(kPhoneValue, QStringLiteral("79161234567"));
-        reg.writeInteger(kOperatorValue, 1);
         ASSERT_TRUE(reg.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\Groups"), true));
         reg.writeString(QStringLiteral("12"), QStringLiteral("Друзья"));
         QFile log(hives.installDir() + QStringLiteral("/Data/Sent.log"));
@@ -177,26 +174,6 @@ protected:
         }
     }
 
-    void clickRow(const QString& list, int row) {
-        auto* view = control<TReportListView>(list);
-        const QRect r = view->visualRect(view->model()->index(row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-        idle();
-    }
-
-    void chooseRecipient(const QString& caption) {
-        QTest::mouseClick(control<QToolButton>("RxSpeedButton1"), Qt::LeftButton);
-        idle();
-        auto* menu = control<QMenu>("pmNumbers");
-        for (QAction* item : menu->actions()) {
-            if (item->text() != caption) continue;
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-            idle();
-            return;
-        }
-        FAIL() << "no recipient " << caption.toStdString();
-    }
-
     QSet<QString> faults;
 };
 
@@ -206,12 +183,19 @@ TEST_F(AccessibilityTest, EveryPageReadsWhatItShowsAndNamesEveryButton) {
     const std::map<QString, std::function<void()>> fill = {
         {QStringLiteral("Написать новое"),
          [this] {
-             chooseRecipient(QStringLiteral("Мама"));
+             openRecipientMenu();
+             chooseFromMenu(QStringLiteral("Мама"));
              TypeText(control<TMemo>("mMsg"), QStringLiteral("Буду в семь"));
              idle();
          }},
-        {QStringLiteral("Записная книжка"), [this] { clickRow(QStringLiteral("ListView3"), 0); }},
-        {QStringLiteral("Отправленные"), [this] { clickRow(QStringLiteral("ListView1"), 0); }},
+        {QStringLiteral("Записная книжка"), [this] { clickRow(QStringLiteral("Мама")); }},
+        {QStringLiteral("Отправленные"),
+         [this] {
+             auto* sent = control<TReportListView>("ListView1");
+             QTest::mouseClick(sent->viewport(), Qt::LeftButton, {},
+                               sent->visualRect(sent->model()->index(0, 0)).center());
+             idle();
+         }},
     };
     QList<QTreeWidgetItem*> nodes;
     for (QTreeWidgetItemIterator it(control<QTreeWidget>("TreeView")); *it; ++it) nodes.append(*it);
@@ -223,9 +207,8 @@ TEST_F(AccessibilityTest, EveryPageReadsWhatItShowsAndNamesEveryButton) {
         checkEveryTab(*window, caption);
     }
     select(QStringLiteral("Записная книжка"));
-    QTest::mouseClick(control<QToolButton>("sbAddNumber"), Qt::LeftButton);
-    idle();
-    ASSERT_TRUE(control<QWidget>("Panel6")->isVisible());
+    click(control<QToolButton>("sbAddNumber"));
+    ASSERT_TRUE(editorOpen());
     checkEveryTab(*window, QStringLiteral("the address book's editor"));
 
     QStringList sorted(faults.cbegin(), faults.cend());
