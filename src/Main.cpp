@@ -13,6 +13,7 @@
 #include "settings/OptionsPage.h"
 #include "settings/UnitOptions.h"
 #include "ui_Main.h"
+#include "widgets/AccessibleButtonNames.h"
 #include "window/AboutPage.h"
 #include "window/TTNIndex.h"
 #include "window/UnitSetStatusBar.h"
@@ -89,6 +90,7 @@ SentMessagesPage& TFrmMain::sentMessagesPage() {
 template <typename Page, typename... Arguments>
 Page* TFrmMain::build(QWidget* host, Arguments&&... arguments) {
     auto* page = new Page(pageContext(), std::forward<Arguments>(arguments)..., host);
+    NameCaptionlessButtons(*page);
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);

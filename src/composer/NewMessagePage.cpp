@@ -41,6 +41,8 @@ NewMessagePage::NewMessagePage(const PageContext& context, const QStringListMode
     aUndoMsgBox->setEnabled(false);
     ui_->ToolButton2->setDefaultAction(aClearMsgBox);
     ui_->ToolButton4->setDefaultAction(aUndoMsgBox);
+    // The undo action has no hint to read in place of a caption.
+    ui_->ToolButton4->setAccessibleName(QStringLiteral("Отменить"));
     pmSignature = new QMenu(this);
     pmSignature->setObjectName(QStringLiteral("pmSignature"));
     ui_->ToolButton9->setIcon(context.pictures.icon(kSignaturePicture));

@@ -1,6 +1,7 @@
 #include "widgets/StatusBar.h"
 
 #include "platform/Fonts.h"
+#include "widgets/StatusBarAccessible.h"
 
 #include <qdrawutil.h>
 #include <QPainter>
@@ -13,6 +14,7 @@ constexpr int kTextMargin = 2;
 // The status bar writes in the system's narrow status font (Tahoma where there is one),
 // not in the window's Verdana: "Длина сообщения - 160" fits its 130-pixel panel.
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
+    InstallStatusBarAccessibility();
     setFont(
         FontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")}, 11));
 }
@@ -36,17 +38,27 @@ void TStatusBar::changed() {
 void TStatusBar::clearPanels() {
     panels_.clear();
     changed();
+    announce(QAccessible::ObjectReorder);
 }
 
 void TStatusBar::addPanel(int width, const QString& text) {
     panels_.append({width, text});
     changed();
+    announce(QAccessible::ObjectReorder);
 }
 
 void TStatusBar::setPanelText(int index, const QString& text) {
     if (!hasPanel(index) || panels_[index].text == text) return;
     panels_[index].text = text;
     changed();
+    announce(QAccessible::NameChanged, index);
+}
+
+void TStatusBar::announce(QAccessible::Event event, int index) {
+    if (!QAccessible::isActive()) return;  // no screen reader: nobody to tell
+    QAccessibleEvent change(this, event);
+    change.setChild(index);
+    QAccessible::updateAccessibility(&change);
 }
 
 QRect TStatusBar::panelRect(int index) const {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QAccessible>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 // A status bar of panels: each has a width and a text and is drawn with a lowered
 // bevel; the last panel reaches the right edge whatever its width. Changes made
-// between beginUpdate and endUpdate are drawn once, at the end.
+// between beginUpdate and endUpdate are drawn once, at the end. A screen reader finds
+// each panel's text (StatusBarAccessible) and is told when it changes.
 class TStatusBar : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int kDefaultPanelWidth = 50;
 
@@ -38,6 +42,8 @@ private:
     };
     bool hasPanel(int index) const { return index >= 0 && index < panelCount(); }
     void changed();
+    // Tells a screen reader that the panel's text (index), or the panels (-1), changed.
+    void announce(QAccessible::Event event, int index = -1);
 
     QList<Panel> panels_;
     int updateCount_ = 0;

@@ -1,0 +1,10 @@
+#include "widgets/AccessibleButtonNames.h"
+
+#include <QAbstractButton>
+
+void NameCaptionlessButtons(QWidget& root) {
+    for (QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+        if (!button->text().isEmpty() || !button->accessibleName().isEmpty()) continue;
+        button->setAccessibleName(button->statusTip());
+    }
+}
