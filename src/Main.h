@@ -30,6 +30,7 @@
 
 #include "dispatch/HttpClient.h"
 #include "dispatch/ProductSettings.h"
+#include "gateways/GatewaySecrets.h"
 #include "platform/ActionList.h"
 #include "platform/EventGuard.h"
 #include "platform/PlatformServices.h"
@@ -44,6 +45,8 @@
 
 class AboutPage;
 class AddressBookPage;
+class GatewaysTab;
+class LoadedGateways;
 class NewMessagePage;
 class OptionsPage;
 class QAction;
@@ -112,6 +115,9 @@ private:
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex);
     // A connection that goes where the platform routes it.
     std::unique_ptr<HttpTransport> routedTransport() const;
+    // Where the user's gateways find their secrets: the platform's keyring, the user
+    // asked in a dialog, and a notice when the keyring cannot be used.
+    GatewaySecrets::Sources gatewaySecretSources();
 
     std::unique_ptr<Ui::TFrmMain> ui_;
     PlatformServices services_;
@@ -129,6 +135,8 @@ private:
     // Why that file was refused; empty when it was not.
     QString productRefusal_;
     HttpClient IdHTTP1;
+    // The user's gateways, read from their folder at start and when the options say.
+    std::unique_ptr<LoadedGateways> gateways_;
     // From the start of a send until its outcome has been told: the action stays
     // disabled, whatever its rule says.
     bool sendRunning_ = false;
@@ -140,6 +148,7 @@ private:
     // menu offers them.
     QStringListModel* signatureList_;
     SignaturesTab* signaturesTab_;
+    GatewaysTab* gatewaysTab_;
     NewMessagePage* newMessagePage_ = nullptr;
     AddressBookPage* addressBookPage_ = nullptr;
     SentMessagesPage* sentMessagesPage_ = nullptr;
