@@ -120,12 +120,11 @@ GatewaySecrets::Sources TFrmMain::gatewaySecretSources() {
             },
             .notice =
                 [this](const QString& reason) {
-                    services_.dialogs.MessageDlg(
-                        QStringLiteral("Связка ключей рабочего стола недоступна: %1.\r\n"
-                                       "Ключи своих шлюзов будут спрошены, когда понадобятся, "
-                                       "и сохранятся только до выхода из программы.")
-                            .arg(reason),
-                        MsgDlgType::Information, MsgDlgBtn::OK, 0);
+                    services_.dialogs.MessageDlg(QStringLiteral("Связка ключей рабочего стола недоступна: %1.\r\n"
+                                                                "Ключи своих шлюзов будут спрошены, когда понадобятся, "
+                                                                "и сохранятся только до выхода из программы.")
+                                                     .arg(reason),
+                                                 MsgDlgType::Information, MsgDlgBtn::OK, 0);
                 }};
 }
 

@@ -8,8 +8,9 @@
 // How the pieces meet (read before adding to a page):
 // - A page is a class of its subsystem's folder that owns its form (Ui::X, private),
 //   its state and its handlers: AboutPage, NewMessagePage (with the RecipientPicker),
-//   AddressBookPage, SentMessagesPage, OptionsPage (with the SignaturesTab). The window
-//   builds each into its host, a page of pcMain (or a tab), and lends it a PageContext.
+//   AddressBookPage, SentMessagesPage, OptionsPage (with the SignaturesTab and the
+//   GatewaysTab). The window builds each into its host, a page of pcMain (or a tab),
+//   and lends it a PageContext.
 //   The about and options pages are built at once, since creation fills them; the
 //   others when first shown or asked for. Pages meet only through the window and the
 //   few methods and signals the README lists (Pages), never through each other's controls.
@@ -25,6 +26,9 @@
 // - Pictures: context.pictures.icon(index); a new picture is a file
 //   resources/imagelist/<index>-<name>.xpm.
 // - Platform services: context.services (platform/PlatformServices.h says how to add one).
+// - The user's gateways: context.gateways, the catalogue and secrets of the run. The
+//   address book, the recipient picker and the new-message page read the catalogue
+//   when they need it; the options' "Шлюзы" tab reloads it.
 // - Start-up: FormCreate and FormShow run their steps in the order their comments
 //   give; a new step is a call at its place there.
 

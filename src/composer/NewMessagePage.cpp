@@ -1,9 +1,9 @@
 #include "composer/NewMessagePage.h"
 
 #include "addressbook/RecipientPicker.h"
+#include "gateways/LoadedGateways.h"
 #include "platform/Cp1251Fields.h"
 #include "ui_NewMessagePage.h"
-#include "gateways/LoadedGateways.h"
 
 #include <QAction>
 #include <QMenu>

@@ -32,8 +32,8 @@ QString CopyGatewayExample(const QString& examplePath, const QString& folder) {
         throw ZelvanoError(QStringLiteral("Файл «%1» уже есть в папке шлюзов: он оставлен как есть").arg(target));
     QFile example(examplePath);
     if (!example.copy(target))
-        throw ZelvanoError(QStringLiteral("Не удаётся скопировать «%1» в папку шлюзов: %2")
-                               .arg(examplePath, example.errorString()));
+        throw ZelvanoError(
+            QStringLiteral("Не удаётся скопировать «%1» в папку шлюзов: %2").arg(examplePath, example.errorString()));
     // The copy is the user's own to edit, whatever the installed file allows.
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return target;

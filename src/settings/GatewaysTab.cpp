@@ -5,8 +5,8 @@
 #include "settings/GatewayFolder.h"
 #include "ui_GatewaysTab.h"
 
-#include <QDir>
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QUrl>
 
@@ -67,8 +67,8 @@ void GatewaysTab::ShowGateways() {
         ui_->lGatewayState->setText(
             QStringLiteral("В папке шлюзов нет файлов *.json. Добавьте пример и впишите в него свои данные."));
     if (ui_->lvGateways->topLevelItemCount() > 0)
-        ui_->lvGateways->setCurrentItem(ui_->lvGateways->topLevelItem(
-            std::clamp(selected, 0, ui_->lvGateways->topLevelItemCount() - 1)));
+        ui_->lvGateways->setCurrentItem(
+            ui_->lvGateways->topLevelItem(std::clamp(selected, 0, ui_->lvGateways->topLevelItemCount() - 1)));
     GatewayListChange();
 }
 

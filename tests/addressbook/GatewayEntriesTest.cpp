@@ -108,7 +108,8 @@ TEST_F(GatewayEntriesTest, TheRecipientShowsTheGatewayAndTheCountersFollowIt) {
 
     select(QStringLiteral("Отправленные"));
     select(QStringLiteral("Написать новое"));
-    EXPECT_EQ(panelTexts(), (QStringList{QStringLiteral("Длина сообщения - 162"), QStringLiteral("Количество SMS - 3")}));
+    EXPECT_EQ(panelTexts(),
+              (QStringList{QStringLiteral("Длина сообщения - 162"), QStringLiteral("Количество SMS - 3")}));
 
     openRecipientMenu();
     chooseFromMenu(QStringLiteral("Папа"));

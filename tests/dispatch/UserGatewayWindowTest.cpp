@@ -4,9 +4,9 @@
 
 #include "AddressBookWindow.h"
 #include "FakeGateway.h"
-#include "support/GatewayFiles.h"
 #include "platform/Cp1251.h"
 #include "settings/UnitOptions.h"
+#include "support/GatewayFiles.h"
 #include "support/TypeText.h"
 
 #include <QDirIterator>
@@ -111,7 +111,8 @@ TEST_F(UserGatewayWindowTest, ACanarySecretAppearsInNoDialogAndNoFile) {
     EXPECT_TRUE(fake.requests(2).value(1).bytes.contains("Bearer " + canary));  // it went where it belongs
     const QStringList texts = dialogTexts();
     ASSERT_EQ(texts.size(), 3) << texts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Связка ключей рабочего стола недоступна: служба ключей не запущена.")))
+    EXPECT_TRUE(
+        texts[0].startsWith(QStringLiteral("Связка ключей рабочего стола недоступна: служба ключей не запущена.")))
         << texts[0].toStdString();  // told once in the run
     EXPECT_TRUE(texts[1].startsWith(kFailure + QStringLiteral("\r\n\r\n"))) << texts[1].toStdString();
     EXPECT_TRUE(texts[1].contains(QStringLiteral("Token *** is not valid"))) << texts[1].toStdString();

@@ -20,9 +20,10 @@ QByteArray contents(const QString& path) {
 // From the build tree the examples are the source tree's three.
 TEST(GatewayFolder, TheShippedExamplesAreFound) {
     const QString folder = GatewayExamplesFolder();
-    EXPECT_EQ(QDir(folder).canonicalPath(), QDir(QStringLiteral(ZELVANO_SOURCE_DIR "/resources/gateways")).canonicalPath());
-    EXPECT_EQ(GatewayExampleNames(folder),
-              (QStringList{QStringLiteral("sms-ru.json"), QStringLiteral("telnyx.json"), QStringLiteral("twilio.json")}));
+    EXPECT_EQ(QDir(folder).canonicalPath(),
+              QDir(QStringLiteral(ZELVANO_SOURCE_DIR "/resources/gateways")).canonicalPath());
+    EXPECT_EQ(GatewayExampleNames(folder), (QStringList{QStringLiteral("sms-ru.json"), QStringLiteral("telnyx.json"),
+                                                        QStringLiteral("twilio.json")}));
     EXPECT_TRUE(GatewayExampleNames(QString()).isEmpty());
 }
 
@@ -48,8 +49,9 @@ TEST(GatewayFolder, ACopyMakesTheFolderAndNeverOverwrites) {
     EXPECT_EQ(FailureOf([&] { CopyGatewayExample(example, folder); }),
               QStringLiteral("Файл «%1» уже есть в папке шлюзов: он оставлен как есть").arg(copy));
     EXPECT_EQ(contents(copy), "mine");
-    EXPECT_TRUE(FailureOf([&] { CopyGatewayExample(root.filePath(QStringLiteral("gone.json")), folder); })
-                    .startsWith(QStringLiteral("Не удаётся скопировать")));
+    EXPECT_TRUE(FailureOf([&] {
+                    CopyGatewayExample(root.filePath(QStringLiteral("gone.json")), folder);
+                }).startsWith(QStringLiteral("Не удаётся скопировать")));
 }
 
 TEST(GatewayFolder, AFolderThatCannotBeMadeIsNamed) {

@@ -154,7 +154,8 @@ TEST_F(GatewaysTabTest, AnExampleIsCopiedInButNeverOverAFileOfTheUsers) {
     WriteGatewayFile(hives.gatewaysDir(), QStringLiteral("twilio.json"), kReady);
     chooseExample(QStringLiteral("twilio.json"));
     ASSERT_EQ(platform.dialogs.errors.size(), 1);
-    EXPECT_TRUE(platform.dialogs.errors[0].contains(QStringLiteral("уже есть"))) << platform.dialogs.errors[0].toStdString();
+    EXPECT_TRUE(platform.dialogs.errors[0].contains(QStringLiteral("уже есть")))
+        << platform.dialogs.errors[0].toStdString();
     QFile kept(copy);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), kReady);

@@ -23,6 +23,7 @@ struct FakePlatform {
     FakeKeyring keyring;
     ScriptedSecretPrompt secretPrompt;
 
-    PlatformServices services() { return {dialogs, help, keyboard, shell, locale, dialUp, network, keyring, secretPrompt};
+    PlatformServices services() {
+        return {dialogs, help, keyboard, shell, locale, dialUp, network, keyring, secretPrompt};
     }
 };
