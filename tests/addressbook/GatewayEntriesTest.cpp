@@ -2,6 +2,7 @@
 // and the recipient menu, and the message counters of such a recipient.
 
 #include "AddressBookWindow.h"
+#include "addressbook/UnitConsts.h"
 #include "support/GatewayFiles.h"
 #include "support/TypeText.h"
 

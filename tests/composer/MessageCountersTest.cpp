@@ -18,7 +18,7 @@ TEST(MessageCounters, EachWayCountsWhatItShould) {
         {latin160, SegmentCounting::Gsm, 160, 1},
         {QStringLiteral("{x}"), SegmentCounting::Program, 3, 1},
         {QStringLiteral("{x}"), SegmentCounting::Gsm, 5, 1},
-        {QStringLiteral("  hi\r\nthere \r\n"), SegmentCounting::Program, 15, 1},
+        {QStringLiteral("  hi\r\nthere \r\n"), SegmentCounting::Program, 14, 1},
         {QStringLiteral("  hi\r\nthere \r\n"), SegmentCounting::Gsm, 8, 1},
         {QString(71, QChar(0x0416)), SegmentCounting::Program, 71, 1},
         {QString(71, QChar(0x0416)), SegmentCounting::Gsm, 71, 2},

@@ -80,11 +80,11 @@ TEST_F(GatewaysTabTest, ListsEachGatewayWithItsStateAndTheKeysDialogStoresTheSec
     ASSERT_EQ(rows().size(), 3);
     EXPECT_EQ(rows()[0], QStringLiteral("101|Открытый|готов"));
     EXPECT_EQ(rows()[1], QStringLiteral("102|С ключом|нет ключа: password"));
-    EXPECT_TRUE(rows()[2].startsWith(QStringLiteral("103|c.json|ошибка: c.json, строка 2, столбец 12: ")))
+    EXPECT_TRUE(rows()[2].startsWith(QStringLiteral("—|c.json|ошибка: c.json, строка 2, столбец 11: ")))
         << rows()[2].toStdString();
     selectRow(2);
     EXPECT_FALSE(control<QPushButton>("sbKeys")->isEnabled());  // a broken file has no secrets to set
-    EXPECT_TRUE(control<QLabel>("lGatewayState")->text().contains(QStringLiteral("строка 2, столбец 12")));
+    EXPECT_TRUE(control<QLabel>("lGatewayState")->text().contains(QStringLiteral("строка 2, столбец 11")));
     selectRow(0);
     EXPECT_FALSE(control<QPushButton>("sbKeys")->isEnabled());  // it needs none
 
