@@ -60,7 +60,7 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     optionsPage_ = build<OptionsPage>(ui_->tsOptions, IdHTTP1);
     signatureList_ = new QStringListModel(this);
     signaturesTab_ = build<SignaturesTab>(optionsPage_->signaturesTabHost(), *signatureList_);
-    gatewaysTab_ = build<GatewaysTab>(optionsPage_->addTab(QStringLiteral("Шлюзы")));
+    build<GatewaysTab>(optionsPage_->addTab(QStringLiteral("Шлюзы")));
 
     const GuardedHandlers on(this, guard_);
     on(ui_->TreeView, &QTreeWidget::itemSelectionChanged, &TFrmMain::TreeViewChange);

@@ -49,7 +49,6 @@
 
 class AboutPage;
 class AddressBookPage;
-class GatewaysTab;
 class LoadedGateways;
 class NewMessagePage;
 class OptionsPage;
@@ -152,7 +151,6 @@ private:
     // menu offers them.
     QStringListModel* signatureList_;
     SignaturesTab* signaturesTab_;
-    GatewaysTab* gatewaysTab_;
     NewMessagePage* newMessagePage_ = nullptr;
     AddressBookPage* addressBookPage_ = nullptr;
     SentMessagesPage* sentMessagesPage_ = nullptr;

@@ -83,7 +83,7 @@ void RecipientPicker::pmNumbersClick(const QAction* Sender) {
     ui_->stName->setText(name);
     SetTag(ui_->stName, kAddressBookRecipient);
     ui_->stNum->setText(entry.Phone());
-    pickedCode_ = 0;
+    pickedCode_ = 0;  // kept when the code cannot be read
     pickedCode_ = entry.OperatorCode();
     // Empty for a code that names neither an operator nor a gateway.
     ui_->stOperator->setText(OperatorTextsOf(pickedCode_, gateways_.catalogue()).recipientLabel);
