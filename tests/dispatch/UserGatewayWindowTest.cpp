@@ -42,16 +42,6 @@ protected:
         putEntry(kMama, QStringLiteral("79210000000"), 130);
     }
 
-    // Starts the window, picks the recipient and types the message.
-    void compose(const QString& recipient, const QString& message) {
-        start();
-        select(QStringLiteral("Написать новое"));
-        openRecipientMenu();
-        chooseFromMenu(recipient);
-        control<TMemo>("mMsg")->setFocus();
-        TypeText(control<TMemo>("mMsg"), message);
-        idle();
-    }
     void pressSend() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
         idle();
