@@ -58,7 +58,7 @@ case "$node" in
   options-connect) keys="Down Down Down Down Tab ctrl+Tab ctrl+Tab" ;;
   options-gateways) keys="Down Down Down Down Tab ctrl+Tab ctrl+Tab ctrl+Tab"; gateways=1 ;;
   # The entry of the gateway selected in the list and opened with the edit button.
-  book-gateway) keys="Down Down"; clicks=("60 24" "216 16"); seed=1; gateways=1 ;;
+  book-gateway) keys="Down Down"; clicks=("216 71" "232 16"); seed=1; gateways=1 ;;
   # A second Tab reaches the Add button; Space presses it and the field takes the keys.
   options-signature-add) keys="Down Down Down Down Tab ctrl+Tab Tab space shift+b y e comma" ;;
   help) keys="F1" ;;

@@ -78,7 +78,8 @@ void GatewaysTab::GatewayListChange() {
     ui_->sbKeys->setEnabled(gateway && !gateway->secretNames().isEmpty());
     if (!row) return;
     const GatewayFileEntry& entry = gateways_.catalogue().entries().at(row->data(0, kEntryRole).toInt());
-    ui_->lGatewayState->setText(entry.fileName + QStringLiteral(": ") + row->text(2));
+    // A broken file's state names the file already.
+    ui_->lGatewayState->setText(entry.gateway ? entry.fileName + QStringLiteral(": ") + row->text(2) : row->text(2));
 }
 
 const UserGateway* GatewaysTab::selectedGateway() const {

@@ -121,7 +121,8 @@ TEST_F(UserGatewayWindowTest, ACanarySecretAppearsInNoDialogAndNoFile) {
 // What stops a send before the wire goes to the error box with its reason: a gateway
 // whose file is broken or gone, or a secret the user did not give.
 TEST_F(UserGatewayWindowTest, WhatStopsTheSendBeforeThePostIsToldInTheErrorBox) {
-    WriteGatewayFile(hives.gatewaysDir(), QStringLiteral("broken.json"), R"({"id": 131, "name": "Сломанный", "url": "ftp://a.test/"})");
+    WriteGatewayFile(hives.gatewaysDir(), QStringLiteral("broken.json"),
+                     R"({"id": 131, "name": "Сломанный", "url": "ftp://a.test/"})");
     putEntry(QStringLiteral("Брат"), QStringLiteral("79210000001"), 131);
     putEntry(QStringLiteral("Сестра"), QStringLiteral("79210000002"), 132);
     platform.secretPrompt.answer(std::nullopt);  // the user cancels
