@@ -51,6 +51,11 @@ protected:
         for (const auto& shown : platform.dialogs.shown) texts.append(shown.text);
         return texts;
     }
+    static void logSends() {
+        Registry settings;
+        ASSERT_TRUE(settings.openKey(kSettingsKey, true));
+        settings.writeBool(kLogFileValue, true);
+    }
     QByteArray log() const {
         QFile file(hives.installDir() + QStringLiteral("/Data/Sent.log"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -61,9 +66,7 @@ protected:
 
 TEST_F(UserGatewayWindowTest, SendsOverHttpsWithTheKeyringsSecretAndLogsAsAnySend) {
     platform.keyring.values.insert(kTokenKey, QStringLiteral("T0KEN"));
-    Registry settings;
-    ASSERT_TRUE(settings.openKey(kSettingsKey, true));
-    settings.writeBool(kLogFileValue, true);
+    logSends();
     fake.script({json("200 OK", R"({"status": "OK"})")});
     compose(kMama, QStringLiteral(" Привет \"мир\" "));
     control<QCheckBox>("cbInetDisconnect")->setChecked(true);
@@ -88,6 +91,7 @@ TEST_F(UserGatewayWindowTest, SendsOverHttpsWithTheKeyringsSecretAndLogsAsAnySen
 TEST_F(UserGatewayWindowTest, ACanarySecretAppearsInNoDialogAndNoFile) {
     const QByteArray canary = "CANARY-7d41b09e";
     platform.keyring.down = true;
+    logSends();
     platform.secretPrompt.answer(QStringList{QString::fromLatin1(canary)});
     fake.script({json("401 Unauthorized", R"({"message": "Token )" + canary + R"( is not valid"})"),
                  json("200 OK", R"({"status": "OK"})")});
@@ -110,6 +114,7 @@ TEST_F(UserGatewayWindowTest, ACanarySecretAppearsInNoDialogAndNoFile) {
     for (const QString& text : texts + platform.dialogs.errors)
         EXPECT_FALSE(text.contains(QString::fromLatin1(canary))) << text.toStdString();
     EXPECT_TRUE(platform.keyring.values.isEmpty());
+    EXPECT_FALSE(log().isEmpty());  // searched below with every other file
     QDirIterator files(hives.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
