@@ -1,15 +1,18 @@
 #include "Main.h"
 
 #include "addressbook/AddressBookPage.h"
+#include "composer/MessageCounters.h"
 #include "composer/NewMessagePage.h"
 #include "composer/SignaturesTab.h"
 #include "dispatch/TcpTransport.h"
+#include "gateways/LoadedGateways.h"
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
 #include "platform/StrToInt.h"
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentMessagesPage.h"
+#include "settings/GatewaysTab.h"
 #include "settings/OptionsPage.h"
 #include "settings/UnitOptions.h"
 #include "ui_Main.h"
@@ -43,7 +46,8 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
       services_(services),
       guard_(services.dialogs),
       ActionList(this, guard_),
-      IdHTTP1(routedTransport()) {
+      IdHTTP1(routedTransport()),
+      gateways_(std::make_unique<LoadedGateways>(GatewayCatalogue::DefaultFolder(), gatewaySecretSources())) {
     FrmMain = this;
     // Verdana 11 pixels; DejaVu Sans, much like it and with Cyrillic, where it is missing.
     setFont(FontOf({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}, 11));
@@ -57,6 +61,7 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
     optionsPage_ = build<OptionsPage>(ui_->tsOptions, IdHTTP1);
     signatureList_ = new QStringListModel(this);
     signaturesTab_ = build<SignaturesTab>(optionsPage_->signaturesTabHost(), *signatureList_);
+    build<GatewaysTab>(optionsPage_->addTab(QStringLiteral("Шлюзы")));
 
     const GuardedHandlers on(this, guard_);
     on(ui_->TreeView, &QTreeWidget::itemSelectionChanged, &TFrmMain::TreeViewChange);
@@ -104,7 +109,25 @@ PageContext TFrmMain::pageContext() {
             .actions = ActionList,
             .pictures = ImageList,
             .statusBar = *ui_->StatusBar,
-            .installDir = InstallDir};
+            .installDir = InstallDir,
+            .gateways = *gateways_};
+}
+
+GatewaySecrets::Sources TFrmMain::gatewaySecretSources() {
+    return {.keyring = &services_.keyring,
+            .prompt = [this](const UserGateway& gateway, const QString& name) -> std::optional<QString> {
+                const auto values = services_.secretPrompt.AskSecrets(gateway.name, {name});
+                if (!values || values->value(0).isEmpty()) return std::nullopt;
+                return values->value(0);
+            },
+            .notice =
+                [this](const QString& reason) {
+                    services_.dialogs.MessageDlg(QStringLiteral("Связка ключей рабочего стола недоступна: %1.\r\n"
+                                                                "Ключи своих шлюзов будут спрошены, когда понадобятся, "
+                                                                "и сохранятся только до выхода из программы.")
+                                                     .arg(reason),
+                                                 MsgDlgType::Information, MsgDlgBtn::OK, 0);
+                }};
 }
 
 std::unique_ptr<HttpTransport> TFrmMain::routedTransport() const {
@@ -258,7 +281,8 @@ void TFrmMain::TreeViewChange() {
         case kNewMessageNode: {
             const NewMessagePage& page = newMessagePage();
             ui_->pcMain->setCurrentWidget(ui_->tsNewSMS);
-            SetStatusBarNewMessage(QString::number(page.messageText().size()));
+            const MessageCounters counters = page.counters();
+            SetStatusBarNewMessage(QString::number(counters.length), counters.sms);
             setWindowTitle(caption);
             break;
         }

@@ -8,8 +8,9 @@
 // How the pieces meet (read before adding to a page):
 // - A page is a class of its subsystem's folder that owns its form (Ui::X, private),
 //   its state and its handlers: AboutPage, NewMessagePage (with the RecipientPicker),
-//   AddressBookPage, SentMessagesPage, OptionsPage (with the SignaturesTab). The window
-//   builds each into its host, a page of pcMain (or a tab), and lends it a PageContext.
+//   AddressBookPage, SentMessagesPage, OptionsPage (with the SignaturesTab and the
+//   GatewaysTab). The window builds each into its host, a page of pcMain (or a tab),
+//   and lends it a PageContext.
 //   The about and options pages are built at once, since creation fills them; the
 //   others when first shown or asked for. Pages meet only through the window and the
 //   few methods and signals the README lists (Pages), never through each other's controls.
@@ -25,11 +26,15 @@
 // - Pictures: context.pictures.icon(index); a new picture is a file
 //   resources/imagelist/<index>-<name>.xpm.
 // - Platform services: context.services (platform/PlatformServices.h says how to add one).
+// - The user's gateways: context.gateways, the catalogue and secrets of the run. The
+//   address book, the recipient picker and the new-message page read the catalogue
+//   when they need it; the options' "Шлюзы" tab reloads it.
 // - Start-up: FormCreate and FormShow run their steps in the order their comments
 //   give; a new step is a call at its place there.
 
 #include "dispatch/HttpClient.h"
 #include "dispatch/ProductSettings.h"
+#include "gateways/GatewaySecrets.h"
 #include "platform/ActionList.h"
 #include "platform/EventGuard.h"
 #include "platform/PlatformServices.h"
@@ -44,6 +49,7 @@
 
 class AboutPage;
 class AddressBookPage;
+class LoadedGateways;
 class NewMessagePage;
 class OptionsPage;
 class QAction;
@@ -112,6 +118,9 @@ private:
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex);
     // A connection that goes where the platform routes it.
     std::unique_ptr<HttpTransport> routedTransport() const;
+    // Where the user's gateways find their secrets: the platform's keyring, the user
+    // asked in a dialog, and a notice when the keyring cannot be used.
+    GatewaySecrets::Sources gatewaySecretSources();
 
     std::unique_ptr<Ui::TFrmMain> ui_;
     PlatformServices services_;
@@ -129,6 +138,8 @@ private:
     // Why that file was refused; empty when it was not.
     QString productRefusal_;
     HttpClient IdHTTP1;
+    // The user's gateways, read from their folder at start and when the options say.
+    std::unique_ptr<LoadedGateways> gateways_;
     // From the start of a send until its outcome has been told: the action stays
     // disabled, whatever its rule says.
     bool sendRunning_ = false;

@@ -13,7 +13,10 @@
 # recipient menu open), send (a recipient and a message: the send button enabled), help (F1: the help window's contents, which is then the window
 # taken), or any xdotool key names pressed in the tree (e.g. "Down Down"). The install
 # directory holds a short sent log; for "sent" the pointer then rests on its second
-# row, which selects it. The address book cases start with a few sample entries. The picture goes to
+# row, which selects it. The address book cases start with a few sample entries.
+# options-gateways shows the options' "Шлюзы" tab and book-gateway the editor with an
+# entry of a user's gateway loaded; both start with a ready and a broken gateway file
+# in the temporary gateways folder. The picture goes to
 # shots/<node>.png unless a file is given. The window's title is printed, so that the
 # caption can be checked as the window manager sees it. Needs the build in build/.
 set -euo pipefail
@@ -31,6 +34,7 @@ done
 clicks=()  # window-relative points clicked after the keys
 typed=""   # text typed after the clicks
 seed=""
+gateways=""
 case "$node" in
   start) keys="" ;;
   about) keys="Down Up" ;;
@@ -52,6 +56,9 @@ case "$node" in
   # Tab takes the focus from the tree to the options page's tab bar.
   options-signature) keys="Down Down Down Down Tab ctrl+Tab" ;;
   options-connect) keys="Down Down Down Down Tab ctrl+Tab ctrl+Tab" ;;
+  options-gateways) keys="Down Down Down Down Tab ctrl+Tab ctrl+Tab ctrl+Tab"; gateways=1 ;;
+  # The entry of the gateway selected in the list and opened with the edit button.
+  book-gateway) keys="Down Down"; clicks=("216 71" "232 16"); seed=1; gateways=1 ;;
   # A second Tab reaches the Add button; Space presses it and the field takes the keys.
   options-signature-add) keys="Down Down Down Down Tab ctrl+Tab Tab space shift+b y e comma" ;;
   help) keys="F1" ;;
@@ -66,7 +73,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export ZELVANO_REGISTRY_DIR="$tmp/hkcu" ZELVANO_MACHINE_REGISTRY_DIR="$tmp/hklm"
+export ZELVANO_REGISTRY_DIR="$tmp/hkcu" ZELVANO_MACHINE_REGISTRY_DIR="$tmp/hklm" XDG_CONFIG_HOME="$tmp/config"
+if [ -n "$gateways" ]; then
+  mkdir -p "$tmp/config/zelvano/gateways"
+  cat >"$tmp/config/zelvano/gateways/my-gateway.json" <<'JSON'
+{"id": 101, "name": "Мой шлюз", "url": "https://sms.example.net/send?to={number}&text={text}", "segments": "gsm"}
+JSON
+  printf '{"id": 102,\n "name": "Сломанный",\n "url": "ftp://example.net/"}\n' >"$tmp/config/zelvano/gateways/broken.json"
+fi
 "$build/src/app/zelvano-setup" "$tmp/install" >/dev/null
 printf '%s\r\n' '14.11.2002 12:36:59%Мама (70000000000)%Буду в семь' \
   '15.11.2002 09:05:12%Коля (79161234567)%Встречаемся у метро в шесть, не опаздывай: билеты у меня, 50% скидка на второй' \
@@ -83,6 +97,11 @@ Tom & Jerry|0501234567|10
 ольга|79031234567|8
 Юрий Петрович|0671234567|12
 ENTRIES
+  if [ -n "$gateways" ]; then
+    key='HKCU\SOFTWARE\Zelvano\AddressBook\Алиса'
+    "$build/src/app/zelvano-reg" add "$key" /v Phone /t REG_SZ /d 4915112345678 /f >/dev/null
+    "$build/src/app/zelvano-reg" add "$key" /v Operator /t REG_DWORD /d 101 /f >/dev/null
+  fi
 fi
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &

@@ -10,14 +10,16 @@
 #include <cstdio>
 
 // The platform services a benchmark gives the window: the desktop's own keyboard and
-// locale, no help, shell or dial-up, every connection to 127.0.0.1 on the port given
+// locale, no help, shell, dial-up, keyring or secrets, every connection to 127.0.0.1 on the port given
 // by setGatewayPort, and dialogs that only say on standard error that one came up (a
 // dialog the run does not expect means it did not go as measured).
 class BenchPlatform {
 public:
     explicit BenchPlatform(const char* benchName) : dialogs_(benchName) {}
 
-    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_}; }
+    PlatformServices services() {
+        return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_, keyring_, secretPrompt_};
+    }
 
     void setGatewayPort(std::uint16_t port) { network_.port = port; }
     // A dialog with this text is part of the run: it is counted instead of reported.
@@ -64,6 +66,20 @@ private:
         std::atomic<std::uint16_t> port = 0;
     };
 
+    class NoKeyring : public Keyring {
+    public:
+        std::optional<QString> Read(const QString&) override { throw unavailable(); }
+        void Write(const QString&, const QString&) override { throw unavailable(); }
+        void Remove(const QString&) override { throw unavailable(); }
+
+    private:
+        static KeyringUnavailable unavailable() { return KeyringUnavailable(QStringLiteral("замер идёт без неё")); }
+    };
+    class NoSecrets : public SecretPrompt {
+    public:
+        std::optional<QStringList> AskSecrets(const QString&, const QStringList&) override { return std::nullopt; }
+    };
+
     ReportingDialogs dialogs_;
     NoHelp help_;
     XkbKeyboardLayout keyboard_;
@@ -71,4 +87,6 @@ private:
     CLibraryLocaleFormats locale_;
     NoDialUp dialUp_;
     LoopbackOnly network_;
+    NoKeyring keyring_;
+    NoSecrets secretPrompt_;
 };

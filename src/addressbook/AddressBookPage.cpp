@@ -3,8 +3,10 @@
 #include "addressbook/AddressBookListModel.h"
 #include "addressbook/AddressBookStore.h"
 #include "addressbook/NumberRules.h"
+#include "addressbook/OperatorTexts.h"
 #include "addressbook/SortKeyCompare.h"
 #include "addressbook/UnitConsts.h"
+#include "gateways/LoadedGateways.h"
 #include "platform/Cp1251Fields.h"
 #include "platform/ZelvanoError.h"
 #include "ui_AddressBookPage.h"
@@ -30,6 +32,7 @@ AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
       ui_(std::make_unique<Ui::AddressBookPage>()),
       services_(context.services),
       statusBar_(context.statusBar),
+      gateways_(context.gateways),
       guard_(context.guard),
       rows_(new AddressBookListModel(this)) {
     ui_->setupUi(this);
@@ -58,8 +61,7 @@ AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
     ui_->sbAssignEdit->setDefaultAction(aABApply);
 
     // Filling a list selects its first item; the editor starts with nothing selected.
-    ui_->cbOperator->addItems(OperatorList());
-    ui_->cbOperator->setCurrentIndex(-1);
+    FillOperatorList();
     ui_->cbCity->addItems(InitialCityList());
     ui_->cbCity->setCurrentIndex(-1);
 
@@ -96,7 +98,7 @@ int AddressBookPage::LoadAddressBookList() {
     QList<AddressBookRow> rows;
     int count = 0;
     try {
-        count = ::LoadAddressBookList(rows);
+        count = ::LoadAddressBookList(rows, gateways_.catalogue());
     } catch (...) {
         rows_->setRows(std::move(rows));  // the entries before the one that failed, and its name
         throw;
@@ -116,32 +118,60 @@ void AddressBookPage::LoadEntryIntoEditor(const QString& Name) {
     const PartialAddressBookEntry entry = ReadPartialAddressBookEntry(Name);
     ui_->eName->setText(Name);
     ui_->eNum->setText(entry.phone);
-    if (const auto code = entry.code ? FindOperator(*entry.code) : std::nullopt) {
+    FillOperatorList();
+    const int gatewayItem = entry.code ? ui_->cbOperator->findData(*entry.code) : -1;
+    if (gatewayItem >= 0) {
+        ui_->cbOperator->setCurrentIndex(gatewayItem);
+        ShowGatewayCities();
+    } else if (const auto code = entry.code ? FindOperator(*entry.code) : std::nullopt) {
         FillCityList(code->family);
         ui_->cbOperator->setCurrentIndex(code->operatorIndex);
         ui_->cbCity->setCurrentIndex(code->cityIndex);
     } else {
-        // A code no operator has: the user picks both before the entry can be stored.
+        // A code no operator or loaded gateway has: the user picks both before the
+        // entry can be stored.
         ui_->cbOperator->setCurrentIndex(-1);
         ui_->cbCity->setCurrentIndex(-1);
     }
 }
 
+void AddressBookPage::FillOperatorList() {
+    ui_->cbOperator->clear();
+    ui_->cbOperator->addItems(OperatorList());
+    for (const GatewayFileEntry& file : gateways_.catalogue().entries())
+        if (file.gateway) ui_->cbOperator->addItem(file.gateway->name, file.gateway->id);
+    ui_->cbOperator->setCurrentIndex(-1);
+}
+
+int AddressBookPage::chosenGateway() const { return ui_->cbOperator->currentData().toInt(); }
+
+void AddressBookPage::ShowGatewayCities() {
+    ui_->cbCity->clear();
+    ui_->cbCity->setEnabled(false);
+}
+
 void AddressBookPage::FillCityList(int Family) {
     const auto content = CityListForFamily(Family);
     if (!content) return;
+    ui_->cbCity->setEnabled(true);
     ui_->cbCity->clear();
     ui_->cbCity->addItems(content->items);
     ui_->cbCity->setCurrentIndex(content->selected);
 }
 
-void AddressBookPage::cbOperatorChange() { FillCityList(FamilyOfOperatorIndex(ui_->cbOperator->currentIndex())); }
+void AddressBookPage::cbOperatorChange() {
+    if (chosenGateway() != 0)
+        ShowGatewayCities();
+    else
+        FillCityList(FamilyOfOperatorIndex(ui_->cbOperator->currentIndex()));
+}
 
 void AddressBookPage::sbAddNumberClick() {
     ui_->eName->clear();
     ui_->eNum->clear();
     ui_->cbCity->setCurrentIndex(-1);
-    ui_->cbOperator->setCurrentIndex(-1);
+    ui_->cbCity->setEnabled(true);
+    FillOperatorList();
     ui_->Panel6->show();
     ui_->sbCancelEdit->show();
     ui_->sbAssignEdit->show();
@@ -167,11 +197,14 @@ void AddressBookPage::sbCancelEditClick() {
 void AddressBookPage::aABApplyUpdate() {
     aABApply->setText(state_.AddMode ? QStringLiteral("Добавить") : QStringLiteral("Изменить"));
     aABApply->setEnabled(!ui_->eName->text().isEmpty() && !ui_->eNum->text().isEmpty() &&
-                         ui_->cbOperator->currentIndex() >= 0 && ui_->cbCity->currentIndex() >= 0);
+                         ui_->cbOperator->currentIndex() >= 0 &&
+                         (chosenGateway() != 0 || ui_->cbCity->currentIndex() >= 0));
 }
 
 void AddressBookPage::aABApplyExecute() {
-    const int code = LookupOperatorCode(ui_->cbOperator->currentText(), ui_->cbCity->currentText());
+    const int gateway = chosenGateway();
+    const int code =
+        gateway != 0 ? gateway : LookupOperatorCode(ui_->cbOperator->currentText(), ui_->cbCity->currentText());
     const QString number = TrimSpacesAndControls(ui_->eNum->text());
     QString message;
     if (!ValidateNumber(code, number, message)) {
@@ -209,8 +242,8 @@ void AddressBookPage::ListView3Change(const QModelIndex& Item) {
     }
     // A damaged entry was named when the list was filled; here it shows what it has.
     const PartialAddressBookEntry entry = ReadPartialAddressBookEntry(name);
-    const int code = entry.code.value_or(0);
-    statusBar_.setPanelText(1, AddressBookEntryDescription(name, entry.phone, OperatorName(code), RegionName(code)));
+    const OperatorTexts texts = OperatorTextsOf(entry.code.value_or(0), gateways_.catalogue());
+    statusBar_.setPanelText(1, AddressBookEntryDescription(name, entry.phone, texts.operatorName, texts.regionName));
 }
 
 void AddressBookPage::ListView3SelectItem(const QModelIndex&, bool Selected) {

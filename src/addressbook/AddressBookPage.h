@@ -8,6 +8,7 @@
 #include <memory>
 
 class AddressBookListModel;
+class LoadedGateways;
 class QAction;
 class QModelIndex;
 
@@ -16,6 +17,8 @@ class AddressBookPage;
 }
 
 // The address book page: the list of entries, the editor panel and their handlers.
+// The editor's operator list offers the user's gateways after the fourteen operators;
+// such an entry stores the gateway's id as its OperatorCode.
 // It and the recipient picker meet only in the store, which each reads when it is
 // shown.
 class AddressBookPage : public QWidget {
@@ -43,6 +46,12 @@ private:
     int LoadAddressBookList();
     void LoadEntryIntoEditor(const QString& Name);
     void FillCityList(int Family);
+    // The fourteen operators' list followed by the user's gateways loaded now.
+    void FillOperatorList();
+    // The id of the user's gateway chosen in the operator list; 0 for none.
+    int chosenGateway() const;
+    // A gateway has no cities: the list is empty and disabled.
+    void ShowGatewayCities();
     void cbOperatorChange();
     void sbEditNumberClick();
     void sbCancelEditClick();
@@ -60,6 +69,7 @@ private:
     std::unique_ptr<Ui::AddressBookPage> ui_;
     PlatformServices services_;
     TStatusBar& statusBar_;
+    LoadedGateways& gateways_;
     EventGuard guard_;
     State state_;
     AddressBookListModel* rows_;

@@ -1,6 +1,7 @@
 #include "addressbook/AddressBookStore.h"
 
 #include "addressbook/NumberRules.h"
+#include "addressbook/OperatorTexts.h"
 #include "addressbook/UnitConsts.h"
 #include "gateways/UserGateway.h"
 #include "platform/Dialogs.h"
@@ -83,7 +84,7 @@ QString AddressBookNameProblem(const QString& name) {
     return QString();
 }
 
-int LoadAddressBookList(QList<AddressBookRow>& rows) {
+int LoadAddressBookList(QList<AddressBookRow>& rows, const GatewayCatalogue& gateways) {
     rows.clear();
     Registry reg;
     if (!openAddressBook(reg)) return 0;
@@ -99,8 +100,9 @@ int LoadAddressBookList(QList<AddressBookRow>& rows) {
         row.name = entry.name;
         row.phone = values.phone;
         if (values.code) {
-            row.operatorName = OperatorName(*values.code);
-            row.regionName = RegionName(*values.code);
+            const OperatorTexts texts = OperatorTextsOf(*values.code, gateways);
+            row.operatorName = texts.operatorName;
+            row.regionName = texts.regionName;
         }
         row.damage = values.damage;
     }
@@ -151,6 +153,7 @@ QString AddressBookEntryDescription(const QString& name, const QString& phone, c
                                     const QString& regionName) {
     const QString nameAndPhone = name + QStringLiteral("  ") + phone;
     if (operatorName.isEmpty() && regionName.isEmpty()) return nameAndPhone;
+    if (regionName.isEmpty()) return nameAndPhone + QStringLiteral("  ") + operatorName;  // a user's gateway
     return nameAndPhone + QStringLiteral("  ") + operatorName + QStringLiteral(" (") + regionName + QLatin1Char(')');
 }
 

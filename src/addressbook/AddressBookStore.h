@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gateways/GatewayCatalogue.h"
 #include "platform/Registry.h"
 
 #include <QList>
@@ -48,8 +49,9 @@ struct AddressBookRow {
 // missing. An entry whose Phone or Operator is missing or of the wrong type is
 // listed all the same, with what can be read and empty cells for the rest, and its
 // row says why; an entry whose code names no operator lists with empty operator and
-// region.
-int LoadAddressBookList(QList<AddressBookRow>& rows);
+// region. The operator of an entry of one of the user's gateways is the gateway's
+// name, as OperatorTextsOf gives it for the catalogue.
+int LoadAddressBookList(QList<AddressBookRow>& rows, const GatewayCatalogue& gateways = GatewayCatalogue());
 
 // "Запись «name» адресной книги повреждена: <why>" for the first damaged row, the
 // one error a filling of the list shows; empty when no row is damaged.
@@ -87,7 +89,8 @@ private:
 void ReadAddressBookEntry(const QString& name, QString& phone, QString& operatorName, QString& regionName,
                           QString& description);
 
-// "name  phone  operator (region)"; for a code that names no operator, "name  phone".
+// "name  phone  operator (region)"; for a user's gateway, which has no region, "name
+// phone  gateway"; for a code that names no operator, "name  phone".
 QString AddressBookEntryDescription(const QString& name, const QString& phone, const QString& operatorName,
                                     const QString& regionName);
 

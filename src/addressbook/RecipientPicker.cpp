@@ -1,12 +1,14 @@
 #include "addressbook/RecipientPicker.h"
 
 #include "addressbook/AddressBookStore.h"
-#include "addressbook/UnitConsts.h"
+#include "addressbook/OperatorTexts.h"
+#include "gateways/LoadedGateways.h"
 #include "ui_RecipientPicker.h"
 #include "widgets/PopupMenu.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 
 namespace {
 
@@ -23,7 +25,10 @@ const QString kAddNewNumberItem = QStringLiteral("AddNewNumber");
 }  // namespace
 
 RecipientPicker::RecipientPicker(const PageContext& context, QWidget* parent)
-    : QGroupBox(parent), ui_(std::make_unique<Ui::RecipientPicker>()), pmNumbers(NewPopupMenu(this)) {
+    : QGroupBox(parent),
+      ui_(std::make_unique<Ui::RecipientPicker>()),
+      gateways_(context.gateways),
+      pmNumbers(NewPopupMenu(this)) {
     ui_->setupUi(this);
     ui_->RxSpeedButton1->setIcon(context.pictures.icon(kChooseRecipientPicture));
     pmNumbers->setObjectName(QStringLiteral("pmNumbers"));
@@ -38,7 +43,10 @@ RecipientPicker::RecipientPicker(const PageContext& context, QWidget* parent)
 RecipientPicker::~RecipientPicker() = default;
 
 Recipient RecipientPicker::recipient() const {
-    return {.kind = Tag(ui_->stName), .name = ui_->stName->text(), .number = ui_->stNum->text()};
+    return {.kind = Tag(ui_->stName),
+            .name = ui_->stName->text(),
+            .number = ui_->stNum->text(),
+            .operatorCode = pickedCode_};
 }
 
 void RecipientPicker::RxSpeedButton1Click() {
@@ -58,10 +66,13 @@ void RecipientPicker::pmNumbersPopup() {
 }
 
 void RecipientPicker::pmNumbersItemClick(const QAction* item) {
+    if (item->objectName() == kAddNewNumberItem) {
+        AddNewNumberClick();
+        return;
+    }
+    const auto chosen = qScopeGuard([this] { emit recipientChosen(); });
     if (item->objectName() == kSendAuthorItem)
         SendAuthorClick();
-    else if (item->objectName() == kAddNewNumberItem)
-        AddNewNumberClick();
     else if (item->data().isValid())
         pmNumbersClick(item);
 }
@@ -72,12 +83,16 @@ void RecipientPicker::pmNumbersClick(const QAction* Sender) {
     ui_->stName->setText(name);
     SetTag(ui_->stName, kAddressBookRecipient);
     ui_->stNum->setText(entry.Phone());
-    ui_->stOperator->setText(RecipientLabel(entry.OperatorCode()));  // empty for a code no operator has
+    pickedCode_ = 0;  // kept when the code cannot be read
+    pickedCode_ = entry.OperatorCode();
+    // Empty for a code that names neither an operator nor a gateway.
+    ui_->stOperator->setText(OperatorTextsOf(pickedCode_, gateways_.catalogue()).recipientLabel);
 }
 
 void RecipientPicker::SendAuthorClick() {
     ui_->stName->setText(kDevelopers);
     SetTag(ui_->stName, kDevelopersRecipient);
+    pickedCode_ = 0;
     ui_->stNum->setText(kHiddenNumber);
     ui_->stOperator->setText(kHiddenNumber);
 }

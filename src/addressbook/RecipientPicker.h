@@ -5,6 +5,8 @@
 
 #include <QGroupBox>
 
+class LoadedGateways;
+
 #include <memory>
 
 class QAction;
@@ -17,7 +19,8 @@ class RecipientPicker;
 // The recipient picker of the new-message page: the group "Кому: " with the menu of
 // address book names and the three fields it fills. It reads the address book each
 // time the menu opens, and its fields keep the last choice whatever happens to the
-// book meanwhile.
+// book meanwhile. An entry of one of the user's gateways shows the gateway's name where
+// an operator's shows.
 class RecipientPicker : public QGroupBox {
     Q_OBJECT
 
@@ -30,6 +33,9 @@ public:
 signals:
     // The item "Добавить номер..." was chosen: the window opens the address book's editor.
     void addNumberChosen();
+    // A recipient was picked from the menu (the developers' entry or an address book
+    // entry), also when reading the entry failed half-way.
+    void recipientChosen();
 
 private:
     void RxSpeedButton1Click();
@@ -41,5 +47,7 @@ private:
     void AddNewNumberClick();
 
     std::unique_ptr<Ui::RecipientPicker> ui_;
+    LoadedGateways& gateways_;
+    int pickedCode_ = 0;
     QMenu* pmNumbers;
 };

@@ -1,9 +1,9 @@
 #include "composer/NewMessagePage.h"
 
 #include "addressbook/RecipientPicker.h"
+#include "gateways/LoadedGateways.h"
 #include "platform/Cp1251Fields.h"
 #include "ui_NewMessagePage.h"
-#include "window/SmsCount.h"
 
 #include <QAction>
 #include <QMenu>
@@ -22,6 +22,7 @@ NewMessagePage::NewMessagePage(const PageContext& context, const QStringListMode
     : QWidget(parent),
       ui_(std::make_unique<Ui::NewMessagePage>()),
       statusBar_(context.statusBar),
+      gateways_(context.gateways),
       signatures_(signatures) {
     ui_->setupUi(this);
     // Made after the form, so that its controls follow the message group's in the
@@ -54,6 +55,7 @@ NewMessagePage::NewMessagePage(const PageContext& context, const QStringListMode
     on(ui_->mMsg, &TMemo::Change, &NewMessagePage::mMsgChange);
     on(pmSignature, &QMenu::aboutToShow, &NewMessagePage::pmSignaturePopup);
     on(pmSignature, &QMenu::triggered, &NewMessagePage::pmSignatureClick);
+    on(picker_, &RecipientPicker::recipientChosen, &NewMessagePage::recipientChosen);
     connect(picker_, &RecipientPicker::addNumberChosen, this, &NewMessagePage::addNumberChosen);
 }
 
@@ -67,10 +69,25 @@ bool NewMessagePage::hangUpAfterSend() const { return ui_->cbInetDisconnect->isC
 
 void NewMessagePage::clearMessage() { ui_->mMsg->Clear(); }
 
+SegmentCounting NewMessagePage::counting() const {
+    const Recipient to = recipient();
+    if (to.kind != kAddressBookRecipient) return SegmentCounting::Program;
+    const UserGateway* gateway = gateways_.catalogue().Find(to.operatorCode);
+    return gateway ? gateway->segments : SegmentCounting::Program;
+}
+
+MessageCounters NewMessagePage::counters() const { return CountMessage(ui_->mMsg->Text(), counting()); }
+
 void NewMessagePage::mMsgChange() {
-    const auto length = static_cast<int>(ui_->mMsg->Text().size());
-    statusBar_.setPanelText(0, QStringLiteral("Длина сообщения - %1").arg(length));
-    statusBar_.setPanelText(1, QStringLiteral("Количество СМС - %1").arg(SmsCount(length)));
+    const MessageCounters counted = counters();
+    statusBar_.setPanelText(0, QStringLiteral("Длина сообщения - %1").arg(counted.length));
+    statusBar_.setPanelText(1, QStringLiteral("Количество СМС - %1").arg(counted.sms));
+}
+
+void NewMessagePage::recipientChosen() {
+    const SegmentCounting now = counting();
+    if (now != SegmentCounting::Program || countedFor_ != SegmentCounting::Program) mMsgChange();
+    countedFor_ = now;
 }
 
 // The clearing cannot be undone, and the counters show the empty box.

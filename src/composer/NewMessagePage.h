@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addressbook/RecipientKind.h"
+#include "composer/MessageCounters.h"
 #include "window/PageContext.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+class LoadedGateways;
 class QAction;
 class QMenu;
 class QStringListModel;
@@ -38,6 +40,8 @@ public:
     bool hangUpAfterSend() const;
     // Empties the box and what it can undo, without a change of the counters.
     void clearMessage();
+    // What the status bar counts for the box: as the chosen recipient's gateway counts.
+    MessageCounters counters() const;
     // Writes the counters of the box into the status bar.
     void mMsgChange();
 
@@ -51,9 +55,14 @@ private:
     void aUndoMsgBoxExecute();
     void pmSignaturePopup();
     void pmSignatureClick(QAction* item);
+    // A recipient that counts otherwise than the last one has the counters redone.
+    void recipientChosen();
+    SegmentCounting counting() const;
 
     std::unique_ptr<Ui::NewMessagePage> ui_;
     TStatusBar& statusBar_;
+    LoadedGateways& gateways_;
+    SegmentCounting countedFor_ = SegmentCounting::Program;
     const QStringListModel& signatures_;
     RecipientPicker* picker_;
     QAction* aClearMsgBox;

@@ -66,11 +66,10 @@ PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, con
     const bool fromAddressBook = input.recipientKind == kRecipientAddressBookEntry;
     const int operatorCode = fromAddressBook ? readOperatorCode() : 0;
     if (fromAddressBook && gateways && IsUserGatewayId(operatorCode)) {
-        if (const UserGateway* gateway = gateways->catalogue.Find(operatorCode))
-            send.userGateway =
-                PrepareGatewaySend(*gateway, input.number, input.message, gateways->secrets, gateways->extraTrusted);
-        else
-            send.unserved = userGatewayMissing(*gateways, operatorCode);
+        const UserGateway* gateway = gateways->catalogue.Find(operatorCode);
+        if (!gateway) throw ZelvanoError(userGatewayMissing(*gateways, operatorCode));
+        send.userGateway =
+            PrepareGatewaySend(*gateway, input.number, input.message, gateways->secrets, gateways->extraTrusted);
         return send;
     }
 

@@ -61,7 +61,8 @@ using OperatorCodeReader = std::function<int()>;
 // Reads the OperatorCode of an address book entry with readOperatorCode (for no other
 // recipient; what it raises goes through). A code that is the id of one of the user's
 // gateways makes that gateway's send ready (see PrepareGatewaySend), when `gateways`
-// is given and has it. Otherwise: trims and encodes the message, empties the client's
+// is given; an id whose file is gone or broken is then a ZelvanoError saying so.
+// Otherwise: trims and encodes the message, empties the client's
 // extra header list, builds the recipient's request and applies the common settings;
 // a message with a character Windows-1251 cannot hold is a ZelvanoError naming it.
 // Nothing is sent when this fails.

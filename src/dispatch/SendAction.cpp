@@ -7,6 +7,7 @@
 #include "composer/NewMessagePage.h"
 #include "dispatch/OffUiThread.h"
 #include "dispatch/SendJob.h"
+#include "gateways/LoadedGateways.h"
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentLogFile.h"
 #include "settings/OptionsPage.h"
@@ -25,9 +26,11 @@ void TFrmMain::aSendSMSUpdate() {
 }
 
 // Everything up to the post runs unguarded: a failure there (a refused product file,
-// a recipient gone from the address book, a character the code page cannot hold)
-// goes to the error box, and the action comes back by its update rule. The post and
-// its follow-up end in one of the two dialogs. A sent log that cannot be written is
+// a recipient gone from the address book, a character the code page cannot hold, a
+// user's gateway whose file is gone or broken, a secret the user did not give) goes
+// to the error box, and the action comes back by its update rule. The post and its
+// follow-up end in one of the two dialogs; for a user's gateway the failure's says
+// why, without its secrets. A sent log that cannot be written is
 // not a failed send: the message went out, the error box tells about the file, and
 // the message stays in the box.
 void TFrmMain::aSendSMSExecute() {
@@ -40,22 +43,27 @@ void TFrmMain::aSendSMSExecute() {
     const Recipient to = page.recipient();
     const SendInput input{
         .recipientKind = to.kind, .number = to.number, .message = page.messageText(), .stamp = CaptureSendStamp()};
-    SendJob job(IdHTTP1, routedTransport(), product_, input,
-                [&to] { return AddressBookEntryReader(to.name).OperatorCode(); });
+    const UserGateways gateways{gateways_->catalogue(), gateways_->secrets(), {}};
+    SendJob job(
+        IdHTTP1, routedTransport(), product_, input, [&to] { return AddressBookEntryReader(to.name).OperatorCode(); },
+        &gateways);
 
     bool sent = true;
+    QString reason;
     try {
         RunOffUiThread([&job] { job.Post(); });
-    } catch (const std::exception&) {
-        sent = false;  // the dialog says so; the reason is not shown
+    } catch (const std::exception& failure) {
+        sent = false;
+        // A built-in gateway's failure is not explained; a user's gateway tells why.
+        if (job.toUserGateway()) reason = QStringLiteral("\r\n\r\n") + QString::fromUtf8(failure.what());
     }
     if (page.hangUpAfterSend()) services_.dialUp.HangUpAllConnections();
     if (sent)
         services_.dialogs.MessageDlg(QStringLiteral("Сообщение отправлено успешно!"), MsgDlgType::Information,
                                      MsgDlgBtn::OK, 0);
     else
-        services_.dialogs.MessageDlg(QStringLiteral("Сообщение было отправлено с ошибками!"), MsgDlgType::Warning,
-                                     MsgDlgBtn::OK, 0);
+        services_.dialogs.MessageDlg(QStringLiteral("Сообщение было отправлено с ошибками!") + reason,
+                                     MsgDlgType::Warning, MsgDlgBtn::OK, 0);
     sendRunning_ = false;
     aSendSMS->setEnabled(true);
     if (!sent) return;

@@ -13,10 +13,14 @@
 // the window meanwhile (by a timer, say) changes nothing of a send under way.
 class SendJob {
 public:
-    // Prepares the send on the calling thread, as PrepareSend does; what that raises
-    // goes through, and nothing is sent then.
+    // Prepares the send on the calling thread, as PrepareSend does (asking the user for
+    // a missing secret of their gateway there); what that raises goes through, and
+    // nothing is sent then.
     SendJob(const HttpClient& settings, std::unique_ptr<HttpTransport> transport, const ProductSettings& product,
-            const SendInput& input, const OperatorCodeReader& readOperatorCode);
+            const SendInput& input, const OperatorCodeReader& readOperatorCode, const UserGateways* gateways = nullptr);
+
+    // Whether the send goes to one of the user's gateways, whose failure says why.
+    bool toUserGateway() const { return send_.userGateway.has_value(); }
 
     // Posts the send, as PostPreparedSend does; for the worker thread.
     void Post();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopKeyring.h"
 #include "platform/DesktopShell.h"
 #include "platform/HelpWindow.h"
 #include "platform/LocaleFormats.h"
@@ -7,6 +8,7 @@
 #include "platform/NetworkManagerDialUp.h"
 #include "platform/NetworkRoute.h"
 #include "platform/PlatformServices.h"
+#include "platform/SecretDialog.h"
 #include "platform/XkbKeyboardLayout.h"
 
 // The real platform services of the desktop program.
@@ -16,7 +18,9 @@ public:
     // found where HelpSearchDirectories says.
     DesktopPlatform(const QString& applicationTitle, const QString& helpFile);
 
-    PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_}; }
+    PlatformServices services() {
+        return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_, keyring_, secretPrompt_};
+    }
 
 private:
     HelpWindowEngine help_;
@@ -26,4 +30,6 @@ private:
     CLibraryLocaleFormats locale_;
     NetworkManagerDialUp dialUp_;
     DirectRoute network_;
+    DesktopKeyring keyring_;
+    SecretDialogPrompt secretPrompt_;
 };

@@ -4,8 +4,10 @@
 #include "platform/Dialogs.h"
 #include "platform/HelpEngine.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/Keyring.h"
 #include "platform/LocaleFormats.h"
 #include "platform/NetworkRoute.h"
+#include "platform/SecretPrompt.h"
 #include "platform/Shell.h"
 
 // The services of the platform the main window works through. The program passes the
@@ -20,4 +22,7 @@ struct PlatformServices {
     DialUp& dialUp;
     // Where the HTTP client's connections go.
     NetworkRoute& network;
+    // Where the secrets of the user's gateways are kept, and how the user is asked for one.
+    Keyring& keyring;
+    SecretPrompt& secretPrompt;
 };

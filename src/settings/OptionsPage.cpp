@@ -71,6 +71,12 @@ bool OptionsPage::clearAfterSend() const { return ui_->cbClearMsgAfterSend->isCh
 
 QWidget* OptionsPage::signaturesTabHost() const { return ui_->tsSignature; }
 
+QWidget* OptionsPage::addTab(const QString& caption) {
+    auto* host = new QWidget(ui_->pcOptions);
+    ui_->pcOptions->addTab(host, caption);
+    return host;
+}
+
 // Sets the boxes and the proxy fields from the stored values. A missing value leaves a
 // box unchecked, so at the first start the two boxes that begin checked are turned off
 // and their clicks store Lang and LogFile as 0. Checking the proxy box puts the fields'

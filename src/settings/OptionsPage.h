@@ -15,7 +15,8 @@ class OptionsPage;
 
 // The options page with its tabs "Общие" and "Подключение": the option boxes and the
 // proxy fields, each written to the settings key the moment it changes, and the
-// browser button box. Its middle tab, "Подписи", is a host the window fills.
+// browser button box. Its middle tab, "Подписи", is a host the window fills, and so are
+// the tabs added after "Подключение".
 class OptionsPage : public QWidget {
 public:
     // client is the HTTP client whose proxy the options put in force.
@@ -31,6 +32,8 @@ public:
 
     // The empty tab "Подписи".
     QWidget* signaturesTabHost() const;
+    // A new empty tab after the others, for the window to fill ("Шлюзы").
+    QWidget* addTab(const QString& caption);
 
 private:
     void cbSetLanguageClick();

@@ -1,9 +1,7 @@
 #include "window/UnitSetStatusBar.h"
 
 #include "Main.h"
-#include "platform/StrToInt.h"
 #include "widgets/StatusBar.h"
-#include "window/SmsCount.h"
 
 #include <initializer_list>
 
@@ -31,8 +29,7 @@ void SetStatusBarSent() { layOut({PanelLayout{}}); }
 
 void SetStatusBarAddressBook() { layOut({{100, QString()}, PanelLayout{}}); }
 
-void SetStatusBarNewMessage(const QString& lengthText) {
-    const int count = SmsCount(StrToInt(lengthText));
+void SetStatusBarNewMessage(const QString& lengthText, int count) {
     layOut({{130, QStringLiteral("Длина сообщения - ") + lengthText},
             {TStatusBar::kDefaultPanelWidth, QStringLiteral("Количество SMS - %1").arg(count)}});
 }

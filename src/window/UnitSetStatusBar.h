@@ -9,6 +9,6 @@ void SetStatusBarAbout();        // one blank panel across the bar
 void SetStatusBarOptions();      // one blank panel across the bar
 void SetStatusBarSent();         // one blank panel across the bar
 void SetStatusBarAddressBook();  // 100 pixels, then the rest: both blank
-// 130 pixels "Длина сообщения - <length>", then "Количество SMS - <count>". The length
-// is the decimal text of the message's length in characters.
-void SetStatusBarNewMessage(const QString& lengthText);
+// 130 pixels "Длина сообщения - <length>", then "Количество SMS - <count>", as the
+// new-message page counts them (see MessageCounters).
+void SetStatusBarNewMessage(const QString& lengthText, int smsCount);

@@ -204,7 +204,8 @@ TEST_F(AddressBookPageTest, TheNumberDialogsHelpOpensTheTopicOnNumberFormats) {
     MessageBoxDialogs dialogs(QStringLiteral(".: Zelvano :."), platform.help);
     install();
     window = std::make_unique<TFrmMain>(PlatformServices{dialogs, platform.help, platform.keyboard, platform.shell,
-                                                         platform.locale, platform.dialUp, platform.network});
+                                                         platform.locale, platform.dialUp, platform.network,
+                                                         platform.keyring, platform.secretPrompt});
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -4,6 +4,7 @@
 #include "addressbook/AddressBookStore.h"
 #include "composer/NewMessagePage.h"
 #include "support/MainWindowFixture.h"
+#include "support/TypeText.h"
 #include "widgets/Memo.h"
 #include "widgets/ReportListView.h"
 
@@ -136,6 +137,19 @@ protected:
         type(control<QLineEdit>("eNum"), number);
         pick(control<QComboBox>("cbOperator"), operatorName);
         if (control<QComboBox>("cbCity")->currentText() != city) pick(control<QComboBox>("cbCity"), city);
+    }
+
+    // Starts the window, shows the new-message page, picks the recipient from the menu
+    // and types the message into the box.
+    TFrmMain& compose(const QString& recipient, const QString& message) {
+        TFrmMain& w = start();
+        select(QStringLiteral("Написать новое"));
+        openRecipientMenu();
+        chooseFromMenu(recipient);
+        control<TMemo>("mMsg")->setFocus();
+        TypeText(control<TMemo>("mMsg"), message);
+        idle();
+        return w;
     }
 
     bool editorOpen() const { return !control<QFrame>("Panel6")->isHidden(); }

@@ -84,19 +84,6 @@ protected:
         file.write(contents);
     }
 
-    // Starts the window, shows the new-message page, picks the recipient from the menu
-    // and types the message into the box.
-    TFrmMain& compose(const QString& recipient, const QString& message) {
-        TFrmMain& w = start();
-        select(QStringLiteral("Написать новое"));
-        openRecipientMenu();
-        chooseFromMenu(recipient);
-        control<TMemo>("mMsg")->setFocus();
-        TypeText(control<TMemo>("mMsg"), message);
-        idle();
-        return w;
-    }
-
     // Presses Ctrl with the main Enter key, or the keypad's, on whatever has the focus.
     void pressSend(bool keypad = false) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PlatformServices.h"
+#include "support/FakeKeyring.h"
 #include "support/LoopbackRoute.h"
 #include "support/PinnedLocaleFormats.h"
 #include "support/RecordingDialUp.h"
@@ -8,6 +9,7 @@
 #include "support/RecordingKeyboardLayout.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ScriptedSecretPrompt.h"
 
 // Test doubles of every platform service, for a window under test.
 struct FakePlatform {
@@ -18,6 +20,10 @@ struct FakePlatform {
     PinnedLocaleFormats locale;
     RecordingDialUp dialUp;
     LoopbackRoute network;  // no window under test reaches another machine
+    FakeKeyring keyring;
+    ScriptedSecretPrompt secretPrompt;
 
-    PlatformServices services() { return {dialogs, help, keyboard, shell, locale, dialUp, network}; }
+    PlatformServices services() {
+        return {dialogs, help, keyboard, shell, locale, dialUp, network, keyring, secretPrompt};
+    }
 };

@@ -3,25 +3,22 @@
 #include <QDir>
 #include <QFile>
 
-TempHives::TempHives()
-    : oldUser_(qgetenv("ZELVANO_REGISTRY_DIR")),
-      oldMachine_(qgetenv("ZELVANO_MACHINE_REGISTRY_DIR")),
-      hadUser_(qEnvironmentVariableIsSet("ZELVANO_REGISTRY_DIR")),
-      hadMachine_(qEnvironmentVariableIsSet("ZELVANO_MACHINE_REGISTRY_DIR")) {
+TempHives::TempHives() {
+    for (const char* name : {"ZELVANO_REGISTRY_DIR", "ZELVANO_MACHINE_REGISTRY_DIR", "XDG_CONFIG_HOME"})
+        saved_.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     QDir().mkpath(installDir() + QStringLiteral("/Data"));
     qputenv("ZELVANO_REGISTRY_DIR", userDir().toUtf8());
     qputenv("ZELVANO_MACHINE_REGISTRY_DIR", machineDir().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root_.path() + QStringLiteral("/config")).toUtf8());
 }
 
 TempHives::~TempHives() {
-    if (hadUser_)
-        qputenv("ZELVANO_REGISTRY_DIR", oldUser_);
-    else
-        qunsetenv("ZELVANO_REGISTRY_DIR");
-    if (hadMachine_)
-        qputenv("ZELVANO_MACHINE_REGISTRY_DIR", oldMachine_);
-    else
-        qunsetenv("ZELVANO_MACHINE_REGISTRY_DIR");
+    for (const SavedVariable& variable : saved_) {
+        if (variable.wasSet)
+            qputenv(variable.name, variable.value);
+        else
+            qunsetenv(variable.name);
+    }
 }
 
 void TempHives::makeMachineHiveUnwritable() {

@@ -1,0 +1,49 @@
+#include "platform/SecretDialog.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+SecretDialog::SecretDialog(const QString& gatewayName, const QStringList& names, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SecretDialog"));
+    setWindowTitle(QStringLiteral("Ключи шлюза «%1»").arg(gatewayName));
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(QStringLiteral("Ключи хранятся в связке ключей рабочего стола.\n"
+                                            "Пустое поле оставляет ключ как есть."),
+                             this);
+    layout->addWidget(intro);
+    auto* form = new QFormLayout;
+    for (const QString& name : names) {
+        auto* field = new QLineEdit(this);
+        field->setObjectName(QStringLiteral("secret_") + name);
+        field->setEchoMode(QLineEdit::Password);
+        field->setAccessibleName(QStringLiteral("Ключ %1").arg(name));
+        auto* label = new QLabel(name + QLatin1Char(':'), this);
+        label->setBuddy(field);
+        form->addRow(label, field);
+        fields_.append(field);
+    }
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QStringList SecretDialog::values() const {
+    QStringList values;
+    for (const QLineEdit* field : fields_) values.append(field->text());
+    return values;
+}
+
+std::optional<QStringList> SecretDialogPrompt::AskSecrets(const QString& gatewayName, const QStringList& names) {
+    SecretDialog dialog(gatewayName, names, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.values();
+}
