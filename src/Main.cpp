@@ -105,9 +105,10 @@ PageContext TFrmMain::pageContext() {
             .installDir = InstallDir};
 }
 
-std::unique_ptr<HttpTransport> TFrmMain::routedTransport() const {
+std::unique_ptr<HttpTransport> TFrmMain::routedTransport(std::shared_ptr<SendCancel> cancel) const {
     return std::make_unique<TcpTransport>(
-        [&network = services_.network](const NetworkEndpoint& asked) { return network.Route(asked); });
+        [&network = services_.network](const NetworkEndpoint& asked) { return network.Route(asked); }, nullptr,
+        std::move(cancel));
 }
 
 void TFrmMain::onPageShow(QWidget* page, std::function<void()> handler) {

@@ -49,6 +49,7 @@ class OptionsPage;
 class QAction;
 class QStringListModel;
 class QTreeWidgetItem;
+class SendCancel;
 class SentMessagesPage;
 class SignaturesTab;
 class TStatusBar;
@@ -110,8 +111,8 @@ private:
     // What the pages are lent; see PageContext.
     PageContext pageContext();
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex);
-    // A connection that goes where the platform routes it.
-    std::unique_ptr<HttpTransport> routedTransport() const;
+    // A connection that goes where the platform routes it; a send's ends when cancelled.
+    std::unique_ptr<HttpTransport> routedTransport(std::shared_ptr<SendCancel> cancel = nullptr) const;
 
     std::unique_ptr<Ui::TFrmMain> ui_;
     PlatformServices services_;

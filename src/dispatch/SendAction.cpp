@@ -6,6 +6,7 @@
 #include "addressbook/AddressBookStore.h"
 #include "composer/NewMessagePage.h"
 #include "dispatch/OffUiThread.h"
+#include "dispatch/SendCancel.h"
 #include "dispatch/SendJob.h"
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentLogFile.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QMetaObject>
 #include <QScopeGuard>
 
 // Kept disabled while a send is under way, since the window keeps running its updates
@@ -29,7 +31,9 @@ void TFrmMain::aSendSMSUpdate() {
 // goes to the error box, and the action comes back by its update rule. The post and
 // its follow-up end in one of the two dialogs. A sent log that cannot be written is
 // not a failed send: the message went out, the error box tells about the file, and
-// the message stays in the box.
+// the message stays in the box. Esc or the window's close box stops the post: it ends
+// as a failure that says so, and after the close box the window closes once the
+// outcome has been told.
 void TFrmMain::aSendSMSExecute() {
     aSendSMS->setEnabled(false);
     sendRunning_ = true;
@@ -40,22 +44,36 @@ void TFrmMain::aSendSMSExecute() {
     const Recipient to = page.recipient();
     const SendInput input{
         .recipientKind = to.kind, .number = to.number, .message = page.messageText(), .stamp = CaptureSendStamp()};
-    SendJob job(IdHTTP1, routedTransport(), product_, input,
+    const auto cancel = std::make_shared<SendCancel>();
+    SendJob job(IdHTTP1, routedTransport(cancel), product_, input,
                 [&to] { return AddressBookEntryReader(to.name).OperatorCode(); });
 
+    bool closeRequested = false;
+    const auto closeWhenTold = qScopeGuard([this, &closeRequested] {
+        if (closeRequested) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    const StopRequests stop{.escape = [&cancel] { cancel->cancel(); },
+                            .close =
+                                [this, &cancel, &closeRequested](QWidget* window) {
+                                    if (window != this) return;
+                                    closeRequested = true;
+                                    cancel->cancel();
+                                }};
     bool sent = true;
     try {
-        RunOffUiThread([&job] { job.Post(); });
+        RunOffUiThread([&job] { job.Post(); }, stop);
     } catch (const std::exception&) {
-        sent = false;  // the dialog says so; the reason is not shown
+        sent = false;  // the dialog says so; the reason is not shown unless the user stopped it
     }
     if (page.hangUpAfterSend()) services_.dialUp.HangUpAllConnections();
-    if (sent)
+    if (sent) {
         services_.dialogs.MessageDlg(QStringLiteral("Сообщение отправлено успешно!"), MsgDlgType::Information,
                                      MsgDlgBtn::OK, 0);
-    else
-        services_.dialogs.MessageDlg(QStringLiteral("Сообщение было отправлено с ошибками!"), MsgDlgType::Warning,
-                                     MsgDlgBtn::OK, 0);
+    } else {
+        QString failure = QStringLiteral("Сообщение было отправлено с ошибками!");
+        if (cancel->cancelled()) failure += QStringLiteral("\n") + SendCancelledError().message();
+        services_.dialogs.MessageDlg(failure, MsgDlgType::Warning, MsgDlgBtn::OK, 0);
+    }
     sendRunning_ = false;
     aSendSMS->setEnabled(true);
     if (!sent) return;
