@@ -18,6 +18,9 @@ public:
 
     PlatformServices services() { return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_}; }
 
+    // The program's main window, which owns the help window and every dialog.
+    void setMainWindow(QWidget* window);
+
 private:
     HelpWindowEngine help_;
     MessageBoxDialogs dialogs_;
