@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace {
@@ -529,4 +530,20 @@ TEST_F(AddressBookPageTest, PickingAnOperatorRefillsTheCities) {
     EXPECT_EQ(control<QComboBox>("cbOperator")->currentIndex(), -1);
     EXPECT_EQ(control<QComboBox>("cbCity")->currentIndex(), -1);
     EXPECT_EQ(itemsOf(control<QComboBox>("cbCity")), FamilyCities(2));
+}
+
+// A Phone value of megabytes (written by hand) leaves the page as quick as any: the
+// list's cell shows only its start, while the entry keeps the whole value.
+TEST_F(AddressBookPageTest, AHugeFieldShowsOnlyItsStartInTheList) {
+    const QString huge = QStringLiteral("7") + QString(5'000'000, QLatin1Char('1'));
+    putEntry(QStringLiteral("Анна"), huge, 1);
+    start();
+    select(QStringLiteral("Записная книжка"));
+    ASSERT_EQ(column(0), QStringList{QStringLiteral("Анна")});
+    const QModelIndex phone = list()->model()->index(0, 1);
+    EXPECT_EQ(phone.data().toString(), huge);
+    const auto* cell = qobject_cast<QStyledItemDelegate*>(list()->itemDelegateForIndex(phone));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->displayText(phone.data(), QLocale()), huge.left(TReportListView::kCellText));
+    list()->grab();
 }
