@@ -111,8 +111,12 @@ ModalResult MessageBoxDialogs::MessageDlg(const QString& text, MsgDlgType kind, 
 }
 
 void MessageBoxDialogs::ErrorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, applicationTitle_, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, applicationTitle_, text);
     box.setTextFormat(Qt::PlainText);
+    // A button of its own, as the other dialogs have: a standard one carries an icon.
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
     makeModal(box);
     box.exec();
 }

@@ -145,3 +145,22 @@ TEST_F(MessageBoxDialogsTest, EveryBoxIsModalToTheMainWindow) {
         EXPECT_EQ(modality, Qt::WindowModal);
     }
 }
+
+// No button of any box shows an icon: the error box's OK looks as the others' do.
+TEST_F(MessageBoxDialogsTest, NoButtonHasAnIcon) {
+    const std::function<void()> shows[] = {
+        [this] { dialogs.MessageDlg(QStringLiteral("Вопрос"), MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0); },
+        [this] { dialogs.MessageDlg(QStringLiteral("Сведения"), MsgDlgType::Information, MsgDlgBtn::OK, 0); },
+        [this] { dialogs.ErrorBox(QStringLiteral("Ошибка")); },
+    };
+    for (const auto& show : shows) {
+        QStringList withIcons;
+        whenShown([&](QMessageBox& b) {
+            for (QAbstractButton* button : b.buttons())
+                if (!button->icon().isNull()) withIcons.append(button->text());
+            press(b, Qt::Key_Escape);
+        });
+        show();
+        EXPECT_TRUE(withIcons.isEmpty()) << withIcons.join(u',').toStdString();
+    }
+}
