@@ -4,6 +4,8 @@
 #include "composer/NewMessagePage.h"
 #include "composer/SignaturesTab.h"
 #include "dispatch/TcpTransport.h"
+#include "widgets/HintTooltips.h"
+#include "widgets/TreeCaptions.h"
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
@@ -129,10 +131,12 @@ void TFrmMain::setUpWindow() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // The tree hot-tracks, keeps its selection visible without the focus, and clips a
-    // caption at its edge rather than replace the last letters with "...".
+    new HintTooltips(this);
+
+    // The tree hot-tracks, keeps its selection visible without the focus, and elides a
+    // caption too long for it, whose tooltip then shows it whole.
     QTreeWidget* tree = ui_->TreeView;
-    tree->setTextElideMode(Qt::ElideNone);
+    tree->setItemDelegate(new TreeCaptions(tree));
     tree->setMouseTracking(true);
     tree->viewport()->setAttribute(Qt::WA_Hover);
     QPalette palette = tree->palette();

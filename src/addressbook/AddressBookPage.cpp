@@ -8,6 +8,7 @@
 #include "platform/Cp1251Fields.h"
 #include "platform/ZelvanoError.h"
 #include "ui_AddressBookPage.h"
+#include "widgets/DropDownList.h"
 
 #include <QAction>
 
@@ -62,6 +63,7 @@ AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
     ui_->cbOperator->setCurrentIndex(-1);
     ui_->cbCity->addItems(InitialCityList());
     ui_->cbCity->setCurrentIndex(-1);
+    DropDownList(*ui_->cbCity);
 
     ui_->ListView3->setModel(rows_);
     ui_->ListView3->SetColumnClick(true);

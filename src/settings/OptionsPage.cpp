@@ -8,6 +8,7 @@
 #include "settings/BrowserButton.h"
 #include "settings/UnitOptions.h"
 #include "ui_OptionsPage.h"
+#include "widgets/FrameLineCheckBox.h"
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -50,6 +51,8 @@ OptionsPage::OptionsPage(const PageContext& context, HttpClient& client, QWidget
       IdHTTP1(client) {
     ui_->setupUi(this);
     RestrictTextFieldsToCp1251(this);
+    PutOnFrameLine(*ui_->checkbUseProxy, *ui_->gbProxyServer);
+    PutOnFrameLine(*ui_->cbProxyAuth, *ui_->gbProxyAuth);
     aUseProxy = context.actions.Add(QStringLiteral("aUseProxy"), {.caption = ui_->checkbUseProxy->text(),
                                                                   .execute = [this] { aUseProxyExecute(); }});
 

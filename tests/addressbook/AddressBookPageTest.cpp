@@ -547,3 +547,21 @@ TEST_F(AddressBookPageTest, AHugeFieldShowsOnlyItsStartInTheList) {
     EXPECT_EQ(cell->displayText(phone.data(), QLocale()), huge.left(TReportListView::kCellText));
     list()->grab();
 }
+
+// The city list drops down five rows at a time, as the form says, and scrolls to the rest.
+TEST_F(AddressBookPageTest, TheCityListDropsDownFiveRows) {
+    start();
+    select(QStringLiteral("Записная книжка"));
+    click(control<QToolButton>("sbAddNumber"));
+    auto* city = control<QComboBox>("cbCity");
+    ASSERT_GT(city->count(), 5);
+    city->showPopup();
+    idle();
+    const QAbstractItemView* rows = city->view();
+    ASSERT_TRUE(rows->isVisible());
+    int whole = 0;
+    for (int row = 0; row < city->count(); ++row)
+        if (rows->viewport()->rect().contains(rows->visualRect(city->model()->index(row, 0)))) ++whole;
+    EXPECT_EQ(whole, 5);
+    city->hidePopup();
+}

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace {
 
@@ -313,4 +315,25 @@ TEST_F(MainWindowTest, F1AndF10WorkWhereverTheFocusIs) {
         QTest::keyClick(target, Qt::Key_F10);
         EXPECT_FALSE(w.isVisible());
     }
+}
+
+// A hint shows as a tooltip on the about page's three labels and nowhere else: not on
+// the send button, the toolbars' buttons or any other control of any page.
+TEST_F(MainWindowTest, OnlyTheAboutLabelsShowTheirHintAsATooltip) {
+    start();
+    for (const char* node : {"Написать новое", "Записная книжка", "Отправленные", "Настройки", "Zelvano"})
+        select(QString::fromUtf8(node));
+    QStringList shown;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        QToolTip::hideText();
+        const QPoint at = widget->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QCoreApplication::sendEvent(widget, &help);
+        if (QToolTip::isVisible()) shown.append(widget->objectName() + QStringLiteral(": ") + QToolTip::text());
+    }
+    QToolTip::hideText();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Label3: Домашняя страница программы Zelvano"),
+                                  QStringLiteral("Label6: Написать письмо"),
+                                  QStringLiteral("lblProgHint: Список сотовых операторов")}));
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws a tree's captions as the system's tree view with hot tracking does: the caption
+// under the pointer underlined, in the highlight colour. A caption stops a few pixels
+// short of the tree's right edge; a longer one is elided, and its tooltip is the
+// whole caption.
+class TreeCaptions : public QStyledItemDelegate {
+public:
+    static constexpr int kRightMargin = 4;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
