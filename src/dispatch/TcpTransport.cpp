@@ -49,9 +49,8 @@ QList<QHostAddress> LookUp(const QString& host, const QString& asked) {
 TcpTransport::TcpTransport(Redirect redirect, SystemStoreCheck systemStoreCheck, std::shared_ptr<SendCancel> cancel)
     : redirect_(std::move(redirect)),
       systemStoreCheck_(systemStoreCheck ? std::move(systemStoreCheck)
-                                         : [](const QList<QSslCertificate>& chain, const QString& host) {
-                                               return QSslCertificate::verify(chain, host);
-                                           }),
+                                         : [](const QList<QSslCertificate>& chain,
+                                              const QString& host) { return QSslCertificate::verify(chain, host); }),
       cancel_(std::move(cancel)) {}
 
 TcpTransport::~TcpTransport() { close(); }
@@ -89,7 +88,11 @@ HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16
         const bool connected =
             socket_->waitForConnected(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
         stopIfCancelled();
-        if (connected) return Wait::Done;
+        if (connected) {
+            // A TLS socket may have had no descriptor to give before it connected.
+            if (cancel_) cancel_->watch(socket_->socketDescriptor());
+            return Wait::Done;
+        }
         error = socket_->error();
         detail = socket_->errorString();
         dropSocket();

@@ -149,7 +149,9 @@ TEST_F(MessageBoxDialogsTest, EveryBoxIsModalToTheMainWindow) {
 // No button of any box shows an icon: the error box's OK looks as the others' do.
 TEST_F(MessageBoxDialogsTest, NoButtonHasAnIcon) {
     const std::function<void()> shows[] = {
-        [this] { dialogs.MessageDlg(QStringLiteral("Вопрос"), MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0); },
+        [this] {
+            dialogs.MessageDlg(QStringLiteral("Вопрос"), MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0);
+        },
         [this] { dialogs.MessageDlg(QStringLiteral("Сведения"), MsgDlgType::Information, MsgDlgBtn::OK, 0); },
         [this] { dialogs.ErrorBox(QStringLiteral("Ошибка")); },
     };

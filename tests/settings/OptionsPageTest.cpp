@@ -214,7 +214,8 @@ struct FrameOf : QGroupBox {
 TEST_F(OptionsPageTest, TheProxyBoxesSitOnTheirFramesLines) {
     start();
     showTab(control<QWidget>("tsConnectOptions"));
-    for (const auto& [box, frame] : {std::pair{"checkbUseProxy", "gbProxyServer"}, std::pair{"cbProxyAuth", "gbProxyAuth"}}) {
+    for (const auto& [box, frame] :
+         {std::pair{"checkbUseProxy", "gbProxyServer"}, std::pair{"cbProxyAuth", "gbProxyAuth"}}) {
         SCOPED_TRACE(box);
         const QCheckBox* check = control<QCheckBox>(box);
         const QGroupBox* group = control<QGroupBox>(frame);

@@ -45,9 +45,11 @@ TEST(ContactLetters, TheSignUpLetterTakesEveryFieldInItsPlace) {
 // character that would end the body, start an escape or begin a fragment.
 TEST(ContactLetters, TheMailProgramReadsEveryFieldAsTyped) {
     const QString typed[] = {
-        QStringLiteral("A & B"), QStringLiteral("%41%"),      QStringLiteral("x=y"),     QStringLiteral("что?"),
-        QStringLiteral("#1"),    QStringLiteral("a/b[c]"),    QStringLiteral("50% & 5"), QStringLiteral("+7 (495); @:"),
-        QStringLiteral("%0D%0A"), QStringLiteral("Subject=x&body=y"),
+        QStringLiteral("A & B"),   QStringLiteral("%41%"),
+        QStringLiteral("x=y"),     QStringLiteral("что?"),
+        QStringLiteral("#1"),      QStringLiteral("a/b[c]"),
+        QStringLiteral("50% & 5"), QStringLiteral("+7 (495); @:"),
+        QStringLiteral("%0D%0A"),  QStringLiteral("Subject=x&body=y"),
     };
     for (const QString& text : typed) {
         SCOPED_TRACE(text.toStdString());

@@ -10,10 +10,10 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QHelpEvent>
 #include <QToolTip>
 
 namespace {
