@@ -136,9 +136,7 @@ void TFrmMain::setUpWindow() {
     // The tree hot-tracks, keeps its selection visible without the focus, and elides a
     // caption too long for it, whose tooltip then shows it whole.
     QTreeWidget* tree = ui_->TreeView;
-    tree->setItemDelegate(new TreeCaptions(tree));
-    tree->setMouseTracking(true);
-    tree->viewport()->setAttribute(Qt::WA_Hover);
+    TreeCaptions::SetUp(*tree);
     QPalette palette = tree->palette();
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));

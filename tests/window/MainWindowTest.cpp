@@ -5,6 +5,7 @@
 #include "support/MainWindowFixture.h"
 #include "widgets/ImageList.h"
 #include "widgets/Memo.h"
+#include "widgets/TreeCaptions.h"
 #include "window/TTNIndex.h"
 
 #include <QAbstractItemView>
@@ -336,4 +337,76 @@ TEST_F(MainWindowTest, OnlyTheAboutLabelsShowTheirHintAsATooltip) {
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Label3: Домашняя страница программы Zelvano"),
                                   QStringLiteral("Label6: Написать письмо"),
                                   QStringLiteral("lblProgHint: Список сотовых операторов")}));
+}
+
+// Every caption of the tree shows whole, clear of the tree's right edge; a group's
+// caption too long for the tree is elided, and its tooltip is the whole caption.
+TEST_F(MainWindowTest, TheTreeShowsItsCaptionsWholeOrAsATooltip) {
+    const QString longGroup = QStringLiteral("Одноклассники и однокурсники");
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kGroups, true));
+        reg.writeString(QStringLiteral("7"), QStringLiteral("Семья"));
+        reg.writeString(QStringLiteral("8"), longGroup);
+    }
+    start();
+    auto* tree = control<QTreeWidget>("TreeView");
+    struct Case {
+        QString caption;
+        QString tooltip;  // empty: none, the caption shows whole
+    };
+    const Case cases[] = {
+        {QStringLiteral("Zelvano"), {}},         {QStringLiteral("Написать новое"), {}},
+        {QStringLiteral("Записная книжка"), {}}, {QStringLiteral("Семья"), {}},
+        {longGroup, longGroup},                  {QStringLiteral("Отправленные"), {}},
+        {QStringLiteral("Настройки"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        QTreeWidgetItem* item = node(c.caption);
+        ASSERT_NE(item, nullptr);
+        const QRect row = tree->visualItemRect(item);
+        EXPECT_LE(row.right(), tree->viewport()->width() - 1);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, row.center(), tree->viewport()->mapToGlobal(row.center()));
+        QCoreApplication::sendEvent(tree->viewport(), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.tooltip);
+    }
+    QToolTip::hideText();
+}
+
+namespace {
+
+struct HotTrackProbe : TreeCaptions {
+    using TreeCaptions::initStyleOption;
+};
+
+}  // namespace
+
+// The caption under the pointer is drawn as the system's hot tracking draws it:
+// underlined, in the highlight colour; a selected one keeps the selection's look.
+TEST_F(MainWindowTest, TheTreeHotTracksTheCaptionUnderThePointer) {
+    start();
+    auto* tree = control<QTreeWidget>("TreeView");
+    EXPECT_NE(dynamic_cast<TreeCaptions*>(tree->itemDelegate()), nullptr);
+    EXPECT_TRUE(tree->hasMouseTracking());
+    EXPECT_TRUE(tree->viewport()->testAttribute(Qt::WA_Hover));
+
+    const HotTrackProbe captions;
+    const QModelIndex index = tree->indexFromItem(node(QStringLiteral("Настройки")));
+    struct Case {
+        QStyle::State state;
+        bool hot;
+    };
+    const Case cases[] = {{QStyle::State_Enabled, false},
+                          {QStyle::State_Enabled | QStyle::State_MouseOver, true},
+                          {QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Selected, false}};
+    for (const Case& c : cases) {
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.state = c.state;
+        captions.initStyleOption(&option, index);
+        EXPECT_EQ(option.font.underline(), c.hot);
+        EXPECT_EQ(option.palette.color(QPalette::Text) == tree->palette().color(QPalette::Highlight), c.hot);
+    }
 }
