@@ -550,18 +550,20 @@ TEST_F(AddressBookPageTest, AHugeFieldShowsOnlyItsStartInTheList) {
 
 // The city list drops down five rows at a time, as the form says, and scrolls to the rest.
 TEST_F(AddressBookPageTest, TheCityListDropsDownFiveRows) {
-    start();
-    select(QStringLiteral("Записная книжка"));
+    openBook();
     click(control<QToolButton>("sbAddNumber"));
+    pick(control<QComboBox>("cbOperator"), QStringLiteral("МТС"));
     auto* city = control<QComboBox>("cbCity");
     ASSERT_GT(city->count(), 5);
     city->showPopup();
     idle();
     const QAbstractItemView* rows = city->view();
     ASSERT_TRUE(rows->isVisible());
-    int whole = 0;
-    for (int row = 0; row < city->count(); ++row)
-        if (rows->viewport()->rect().contains(rows->visualRect(city->model()->index(row, 0)))) ++whole;
+    int whole = 0;  // rows shown from top to bottom
+    for (int row = 0; row < city->count(); ++row) {
+        const QRect r = rows->visualRect(city->model()->index(row, 0));
+        if (r.top() >= 0 && r.bottom() < rows->viewport()->height()) ++whole;
+    }
     EXPECT_EQ(whole, 5);
     city->hidePopup();
 }

@@ -318,6 +318,21 @@ TEST_F(MainWindowTest, F1AndF10WorkWhereverTheFocusIs) {
     }
 }
 
+namespace {
+
+// The tooltip a pointer resting on the widget at the point brings up; empty if none.
+QString TooltipOn(QWidget* widget, QPoint at) {
+    // QToolTip::hideText() hides only after a while, and a tip still showing would be
+    // taken for the widget's: the tip's window is hidden at once instead.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("qtooltip_label")) top->hide();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+}  // namespace
+
 // A hint shows as a tooltip on the about page's three labels and nowhere else: not on
 // the send button, the toolbars' buttons or any other control of any page.
 TEST_F(MainWindowTest, OnlyTheAboutLabelsShowTheirHintAsATooltip) {
@@ -326,17 +341,13 @@ TEST_F(MainWindowTest, OnlyTheAboutLabelsShowTheirHintAsATooltip) {
         select(QString::fromUtf8(node));
     QStringList shown;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
-        QToolTip::hideText();
-        const QPoint at = widget->rect().center();
-        QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
-        QCoreApplication::sendEvent(widget, &help);
-        if (QToolTip::isVisible()) shown.append(widget->objectName() + QStringLiteral(": ") + QToolTip::text());
+        const QString tip = TooltipOn(widget, widget->rect().center());
+        if (!tip.isEmpty()) shown.append(widget->objectName() + QStringLiteral(": ") + tip);
     }
-    QToolTip::hideText();
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Label3: Домашняя страница программы Zelvano"),
-                                  QStringLiteral("Label6: Написать письмо"),
-                                  QStringLiteral("lblProgHint: Список сотовых операторов")}));
+    EXPECT_EQ(shown.join(u'\n').toStdString(), "Label3: Домашняя страница программы Zelvano\n"
+                                                "Label6: Написать письмо\n"
+                                                "lblProgHint: Список сотовых операторов");
 }
 
 // Every caption of the tree shows whole, clear of the tree's right edge; a group's
@@ -367,12 +378,8 @@ TEST_F(MainWindowTest, TheTreeShowsItsCaptionsWholeOrAsATooltip) {
         ASSERT_NE(item, nullptr);
         const QRect row = tree->visualItemRect(item);
         EXPECT_LE(row.right(), tree->viewport()->width() - 1);
-        QToolTip::hideText();
-        QHelpEvent help(QEvent::ToolTip, row.center(), tree->viewport()->mapToGlobal(row.center()));
-        QCoreApplication::sendEvent(tree->viewport(), &help);
-        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.tooltip);
+        EXPECT_EQ(TooltipOn(tree->viewport(), row.center()).toStdString(), c.tooltip.toStdString());
     }
-    QToolTip::hideText();
 }
 
 namespace {
