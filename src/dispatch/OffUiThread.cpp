@@ -1,5 +1,6 @@
 #include "dispatch/OffUiThread.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -8,11 +9,22 @@
 #include <QKeyEvent>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <exception>
 #include <memory>
 
 namespace {
+
+// The window a close request is for: it comes to the platform window of a widget's
+// window first, and to the widget itself when the widget is closed directly.
+QWidget* windowOf(QObject* target) {
+    if (auto* widget = qobject_cast<QWidget*>(target)) return widget->isWindow() ? widget : nullptr;
+    if (auto* window = qobject_cast<QWindow*>(target))
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window) return top;
+    return nullptr;
+}
 
 // Swallows user input and close requests, for every object, while it lives; Esc and
 // a window's close box are told to the stop requests first.
@@ -32,9 +44,7 @@ protected:
         switch (event->type()) {
             case QEvent::Close:
                 event->ignore();
-                if (auto* window = qobject_cast<QWidget*>(target);
-                    armed_ && window && window->isWindow() && stop_.close)
-                    stop_.close(window);
+                if (QWidget* window = windowOf(target); armed_ && window && stop_.close) stop_.close(window);
                 return true;
             case QEvent::ShortcutOverride:  // comes first, and alone where Esc is a shortcut
             case QEvent::KeyPress:

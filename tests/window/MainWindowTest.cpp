@@ -345,9 +345,10 @@ TEST_F(MainWindowTest, OnlyTheAboutLabelsShowTheirHintAsATooltip) {
         if (!tip.isEmpty()) shown.append(widget->objectName() + QStringLiteral(": ") + tip);
     }
     shown.sort();
-    EXPECT_EQ(shown.join(u'\n').toStdString(), "Label3: Домашняя страница программы Zelvano\n"
-                                                "Label6: Написать письмо\n"
-                                                "lblProgHint: Список сотовых операторов");
+    EXPECT_EQ(shown.join(u'\n').toStdString(),
+              "Label3: Домашняя страница программы Zelvano\n"
+              "Label6: Написать письмо\n"
+              "lblProgHint: Список сотовых операторов");
 }
 
 // Every caption of the tree shows whole, clear of the tree's right edge; a group's
@@ -367,9 +368,12 @@ TEST_F(MainWindowTest, TheTreeShowsItsCaptionsWholeOrAsATooltip) {
         QString tooltip;  // empty: none, the caption shows whole
     };
     const Case cases[] = {
-        {QStringLiteral("Zelvano"), {}},         {QStringLiteral("Написать новое"), {}},
-        {QStringLiteral("Записная книжка"), {}}, {QStringLiteral("Семья"), {}},
-        {longGroup, longGroup},                  {QStringLiteral("Отправленные"), {}},
+        {QStringLiteral("Zelvano"), {}},
+        {QStringLiteral("Написать новое"), {}},
+        {QStringLiteral("Записная книжка"), {}},
+        {QStringLiteral("Семья"), {}},
+        {longGroup, longGroup},
+        {QStringLiteral("Отправленные"), {}},
         {QStringLiteral("Настройки"), {}},
     };
     for (const Case& c : cases) {
