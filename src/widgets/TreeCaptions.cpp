@@ -1,28 +1,13 @@
 #include "widgets/TreeCaptions.h"
 
+#include "widgets/SystemItemMargins.h"
+
 #include <QHelpEvent>
-#include <QProxyStyle>
 #include <QToolTip>
 #include <QTreeView>
 
-namespace {
-
-// The application's style keeps three pixels on either side of an item's picture and
-// text; the system's tree keeps one, which leaves a caption the room it had there.
-class CloseCaptionsStyle : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        if (metric == PM_FocusFrameHMargin) return 0;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
-}  // namespace
-
 void TreeCaptions::SetUp(QTreeView& tree) {
-    auto* style = new CloseCaptionsStyle;
-    style->setParent(&tree);  // a widget does not own its style
-    tree.setStyle(style);
+    UseSystemItemMargins(tree);
     tree.setItemDelegate(new TreeCaptions(&tree));
     tree.setMouseTracking(true);
     tree.viewport()->setAttribute(Qt::WA_Hover);

@@ -566,3 +566,15 @@ TEST_F(SignaturesTabTest, TheMenuShowsTheListAsItIsWhenItOpens) {
     EXPECT_EQ(items(), (QStringList{five[1], five[2], five[3], five[4], QStringLiteral("Шесть,")}));
     EXPECT_TRUE(control<TMemo>("mMsg")->Text().isEmpty());
 }
+
+// Every built-in phrase shows whole in the list, the longest ("Мои наилучшие
+// пожелания,") included.
+TEST_F(SignaturesTabTest, EveryBuiltInPhraseShowsWhole) {
+    startWith(BuiltInSignatures());
+    const int room = list()->viewport()->width();
+    for (int row = 0; row < list()->model()->rowCount(); ++row) {
+        const QModelIndex item = list()->model()->index(row, 0);
+        SCOPED_TRACE(item.data().toString().toStdString());
+        EXPECT_LE(list()->visualRect(item).right(), room - 1);
+    }
+}
