@@ -3,7 +3,6 @@
 #include "composer/BuiltInSignatures.h"
 #include "platform/Cp1251Fields.h"
 #include "ui_SignaturesTab.h"
-#include "widgets/SystemItemMargins.h"
 
 #include <QScopedValueRollback>
 #include <QStringListModel>
@@ -25,7 +24,6 @@ SignaturesTab::SignaturesTab(const PageContext& context, QStringListModel& phras
     ui_->setupUi(this);
     RestrictTextFieldsToCp1251(this);
     ui_->lbSignature->setModel(&phrases_);
-    UseSystemItemMargins(*ui_->lbSignature);
     ui_->sbAddFromSignatureList->setIcon(context.pictures.icon(kAddPicture));
     ui_->sbEditFromSignatureList->setIcon(context.pictures.icon(kEditPicture));
     ui_->sbDelFromSignatureList->setIcon(context.pictures.icon(kDeletePicture));

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QSignalBlocker>
+#include <QTabBar>
 
 #include <initializer_list>
 
@@ -50,6 +51,10 @@ OptionsPage::OptionsPage(const PageContext& context, HttpClient& client, QWidget
       installDir_(context.installDir),
       IdHTTP1(client) {
     ui_->setupUi(this);
+    // The tabs hot-track. A style sheet on the whole tab control would cut its pages off
+    // the window's font, so that they wrote in the desktop's larger one: it is the tab
+    // bar's alone.
+    ui_->pcOptions->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:hover { color: palette(highlight); }"));
     RestrictTextFieldsToCp1251(this);
     PutOnFrameLine(*ui_->checkbUseProxy, *ui_->gbProxyServer);
     PutOnFrameLine(*ui_->cbProxyAuth, *ui_->gbProxyAuth);

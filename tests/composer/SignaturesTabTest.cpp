@@ -568,9 +568,10 @@ TEST_F(SignaturesTabTest, TheMenuShowsTheListAsItIsWhenItOpens) {
 }
 
 // Every built-in phrase shows whole in the list, the longest ("Мои наилучшие
-// пожелания,") included.
+// пожелания,") included: the list writes in the window's font, as every page does.
 TEST_F(SignaturesTabTest, EveryBuiltInPhraseShowsWhole) {
-    startWith(BuiltInSignatures());
+    TFrmMain& w = startWith(BuiltInSignatures());
+    EXPECT_EQ(list()->font(), w.font());
     const int room = list()->viewport()->width();
     for (int row = 0; row < list()->model()->rowCount(); ++row) {
         const QModelIndex item = list()->model()->index(row, 0);
