@@ -17,6 +17,6 @@ struct StopRequests {
 // running, the pointer shows the busy cursor, and no key, click or close request
 // reaches any window; Esc and the close box are only told to `stop`, which may end the
 // work sooner. Input still queued when the work has ended is thrown away, so that it
-// cannot land in whatever the program shows next. What the work
-// raises is raised again here, on the user interface thread.
+// cannot land in whatever the program shows next. What the work raises is raised
+// again here, on the user interface thread.
 void RunOffUiThread(const std::function<void()>& work, const StopRequests& stop = {});

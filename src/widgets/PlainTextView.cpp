@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace {
 
 // The user state of a paragraph that goes on with the line of the one before it.
