@@ -17,6 +17,8 @@
 #include "settings/UnitOptions.h"
 #include "ui_Main.h"
 #include "widgets/AccessibleButtonNames.h"
+#include "widgets/HintTooltips.h"
+#include "widgets/TreeCaptions.h"
 #include "window/AboutPage.h"
 #include "window/TTNIndex.h"
 #include "window/UnitSetStatusBar.h"
@@ -130,9 +132,10 @@ GatewaySecrets::Sources TFrmMain::gatewaySecretSources() {
                 }};
 }
 
-std::unique_ptr<HttpTransport> TFrmMain::routedTransport() const {
+std::unique_ptr<HttpTransport> TFrmMain::routedTransport(std::shared_ptr<SendCancel> cancel) const {
     return std::make_unique<TcpTransport>(
-        [&network = services_.network](const NetworkEndpoint& asked) { return network.Route(asked); });
+        [&network = services_.network](const NetworkEndpoint& asked) { return network.Route(asked); }, nullptr,
+        std::move(cancel));
 }
 
 void TFrmMain::onPageShow(QWidget* page, std::function<void()> handler) {
@@ -153,12 +156,12 @@ void TFrmMain::setUpWindow() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // The tree hot-tracks, keeps its selection visible without the focus, and clips a
-    // caption at its edge rather than replace the last letters with "...".
+    new HintTooltips(this);
+
+    // The tree hot-tracks, keeps its selection visible without the focus, and elides a
+    // caption too long for it, whose tooltip then shows it whole.
     QTreeWidget* tree = ui_->TreeView;
-    tree->setTextElideMode(Qt::ElideNone);
-    tree->setMouseTracking(true);
-    tree->viewport()->setAttribute(Qt::WA_Hover);
+    TreeCaptions::SetUp(*tree);
     QPalette palette = tree->palette();
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));

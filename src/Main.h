@@ -55,6 +55,7 @@ class OptionsPage;
 class QAction;
 class QStringListModel;
 class QTreeWidgetItem;
+class SendCancel;
 class SentMessagesPage;
 class SignaturesTab;
 class TStatusBar;
@@ -116,8 +117,8 @@ private:
     // What the pages are lent; see PageContext.
     PageContext pageContext();
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex);
-    // A connection that goes where the platform routes it.
-    std::unique_ptr<HttpTransport> routedTransport() const;
+    // A connection that goes where the platform routes it; a send's ends when cancelled.
+    std::unique_ptr<HttpTransport> routedTransport(std::shared_ptr<SendCancel> cancel = nullptr) const;
     // Where the user's gateways find their secrets: the platform's keyring, the user
     // asked in a dialog, and a notice when the keyring cannot be used.
     GatewaySecrets::Sources gatewaySecretSources();

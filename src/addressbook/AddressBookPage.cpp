@@ -10,6 +10,7 @@
 #include "platform/Cp1251Fields.h"
 #include "platform/ZelvanoError.h"
 #include "ui_AddressBookPage.h"
+#include "widgets/DropDownList.h"
 
 #include <QAction>
 
@@ -64,6 +65,7 @@ AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
     FillOperatorList();
     ui_->cbCity->addItems(InitialCityList());
     ui_->cbCity->setCurrentIndex(-1);
+    DropDownList(*ui_->cbCity);
 
     ui_->ListView3->setModel(rows_);
     ui_->ListView3->SetColumnClick(true);

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("zelvano"));
     DesktopPlatform platform(QStringLiteral(".: Zelvano :."), QStringLiteral("Zelvano.hlp"));
     TFrmMain window(platform.services());
+    platform.setMainWindow(&window);
     window.show();
     return QApplication::exec();
 }

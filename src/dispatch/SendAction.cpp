@@ -6,6 +6,7 @@
 #include "addressbook/AddressBookStore.h"
 #include "composer/NewMessagePage.h"
 #include "dispatch/OffUiThread.h"
+#include "dispatch/SendCancel.h"
 #include "dispatch/SendJob.h"
 #include "gateways/LoadedGateways.h"
 #include "platform/ZelvanoError.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QMetaObject>
 #include <QScopeGuard>
 
 // Kept disabled while a send is under way, since the window keeps running its updates
@@ -32,7 +34,9 @@ void TFrmMain::aSendSMSUpdate() {
 // follow-up end in one of the two dialogs; for a user's gateway the failure's says
 // why, without its secrets. A sent log that cannot be written is
 // not a failed send: the message went out, the error box tells about the file, and
-// the message stays in the box.
+// the message stays in the box. Esc or the window's close box stops the post: it ends
+// as a failure that says so, and after the close box the window closes once the
+// outcome has been told.
 void TFrmMain::aSendSMSExecute() {
     aSendSMS->setEnabled(false);
     sendRunning_ = true;
@@ -44,26 +48,41 @@ void TFrmMain::aSendSMSExecute() {
     const SendInput input{
         .recipientKind = to.kind, .number = to.number, .message = page.messageText(), .stamp = CaptureSendStamp()};
     const UserGateways gateways{gateways_->catalogue(), gateways_->secrets(), {}};
+    const auto cancel = std::make_shared<SendCancel>();
     SendJob job(
-        IdHTTP1, routedTransport(), product_, input, [&to] { return AddressBookEntryReader(to.name).OperatorCode(); },
-        &gateways);
+        IdHTTP1, routedTransport(cancel), product_, input,
+        [&to] { return AddressBookEntryReader(to.name).OperatorCode(); }, &gateways);
 
+    bool closeRequested = false;
+    const auto closeWhenTold = qScopeGuard([this, &closeRequested] {
+        if (closeRequested) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    const StopRequests stop{.escape = [&cancel] { cancel->cancel(); },
+                            .close =
+                                [this, &cancel, &closeRequested](QWidget* window) {
+                                    if (window != this) return;
+                                    closeRequested = true;
+                                    cancel->cancel();
+                                }};
     bool sent = true;
     QString reason;
     try {
-        RunOffUiThread([&job] { job.Post(); });
+        RunOffUiThread([&job] { job.Post(); }, stop);
     } catch (const std::exception& failure) {
         sent = false;
         // A built-in gateway's failure is not explained; a user's gateway tells why.
         if (job.toUserGateway()) reason = QStringLiteral("\r\n\r\n") + QString::fromUtf8(failure.what());
     }
     if (page.hangUpAfterSend()) services_.dialUp.HangUpAllConnections();
-    if (sent)
+    if (sent) {
         services_.dialogs.MessageDlg(QStringLiteral("Сообщение отправлено успешно!"), MsgDlgType::Information,
                                      MsgDlgBtn::OK, 0);
-    else
-        services_.dialogs.MessageDlg(QStringLiteral("Сообщение было отправлено с ошибками!") + reason,
-                                     MsgDlgType::Warning, MsgDlgBtn::OK, 0);
+    } else {
+        QString failure = QStringLiteral("Сообщение было отправлено с ошибками!");
+        // Stopped by the user: said so, whichever gateway it was.
+        failure += cancel->cancelled() ? QStringLiteral("\n") + SendCancelledError().message() : reason;
+        services_.dialogs.MessageDlg(failure, MsgDlgType::Warning, MsgDlgBtn::OK, 0);
+    }
     sendRunning_ = false;
     aSendSMS->setEnabled(true);
     if (!sent) return;

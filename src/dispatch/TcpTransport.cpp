@@ -4,6 +4,8 @@
 #include "dispatch/TlsFailure.h"
 #include "platform/ZelvanoError.h"
 
+#include <QDeadlineTimer>
+#include <QHostInfo>
 #include <QNetworkProxy>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -30,14 +32,26 @@ bool OnlyUntrustedIssuer(const QList<QSslError>& errors) {
     });
 }
 
+// The addresses to try for a host: a literal address as it is, a name as looked up.
+// `asked` is the host named in messages.
+QList<QHostAddress> LookUp(const QString& host, const QString& asked) {
+    QHostAddress literal;
+    if (literal.setAddress(host)) return {literal};
+    const QHostInfo info = QHostInfo::fromName(host);
+    if (info.error() == QHostInfo::NoError && !info.addresses().isEmpty()) return info.addresses();
+    if (info.error() == QHostInfo::HostNotFound || info.error() == QHostInfo::NoError)
+        throw ZelvanoError(QStringLiteral("Не удалось найти адрес узла %1").arg(asked));
+    throw ZelvanoError(QStringLiteral("Не удалось найти адрес узла %1: %2").arg(asked, info.errorString()));
+}
+
 }  // namespace
 
-TcpTransport::TcpTransport(Redirect redirect, SystemStoreCheck systemStoreCheck)
+TcpTransport::TcpTransport(Redirect redirect, SystemStoreCheck systemStoreCheck, std::shared_ptr<SendCancel> cancel)
     : redirect_(std::move(redirect)),
       systemStoreCheck_(systemStoreCheck ? std::move(systemStoreCheck)
-                                         : [](const QList<QSslCertificate>& chain, const QString& host) {
-                                               return QSslCertificate::verify(chain, host);
-                                           }) {}
+                                         : [](const QList<QSslCertificate>& chain,
+                                              const QString& host) { return QSslCertificate::verify(chain, host); }),
+      cancel_(std::move(cancel)) {}
 
 TcpTransport::~TcpTransport() { close(); }
 
@@ -50,36 +64,47 @@ QTcpSocket* TcpTransport::socket() {
 HttpTransport::Wait TcpTransport::connectToHost(const QString& host, std::uint16_t port, Channel channel,
                                                 int timeoutMs) {
     close();
+    stopIfCancelled();
     Endpoint target{host, port};
     if (redirect_) target = redirect_(target);
     peer_ = EndpointText(host, port);
 
-    // A plain connection stays a QTcpSocket: a QSslSocket loads the TLS library.
-    if (channel == Channel::Tls)
-        socket_ = std::make_unique<QSslSocket>();
-    else
-        socket_ = std::make_unique<QTcpSocket>();
-    // The client speaks to a proxy itself; no proxy of Qt's may reroute the bytes.
-    socket_->setProxy(QNetworkProxy::NoProxy);
-    socket_->connectToHost(target.host, target.port);
-    if (socket_->waitForConnected(timeoutMs)) return Wait::Done;
-
-    const QAbstractSocket::SocketError error = socket_->error();
-    const QString detail = socket_->errorString();
-    socket_.reset();
-    switch (error) {
-        case QAbstractSocket::SocketTimeoutError:
-            return Wait::TimedOut;
-        case QAbstractSocket::HostNotFoundError:
-            throw ZelvanoError(QStringLiteral("Не удалось найти адрес узла %1").arg(host));
-        case QAbstractSocket::ConnectionRefusedError:
-            throw ZelvanoError(QStringLiteral("Узел %1 отказал в соединении").arg(peer_));
-        default:
-            throw ZelvanoError(QStringLiteral("Не удалось соединиться с %1: %2").arg(peer_, detail));
+    // The name is looked up before the socket is made, so that the connect waits on a
+    // socket the cancel can reach. The addresses are tried in turn within the time.
+    const QList<QHostAddress> addresses = LookUp(target.host, host);
+    const QDeadlineTimer deadline(timeoutMs);
+    QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+    QString detail;
+    for (const QHostAddress& address : addresses) {
+        // A plain connection stays a QTcpSocket: a QSslSocket loads the TLS library.
+        if (channel == Channel::Tls)
+            socket_ = std::make_unique<QSslSocket>();
+        else
+            socket_ = std::make_unique<QTcpSocket>();
+        // The client speaks to a proxy itself; no proxy of Qt's may reroute the bytes.
+        socket_->setProxy(QNetworkProxy::NoProxy);
+        socket_->connectToHost(address, target.port);
+        if (cancel_) cancel_->watch(socket_->socketDescriptor());
+        const bool connected =
+            socket_->waitForConnected(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        stopIfCancelled();
+        if (connected) {
+            // A TLS socket may have had no descriptor to give before it connected.
+            if (cancel_) cancel_->watch(socket_->socketDescriptor());
+            return Wait::Done;
+        }
+        error = socket_->error();
+        detail = socket_->errorString();
+        dropSocket();
+        if (error == QAbstractSocket::SocketTimeoutError || deadline.hasExpired()) return Wait::TimedOut;
     }
+    if (error == QAbstractSocket::ConnectionRefusedError)
+        throw ZelvanoError(QStringLiteral("Узел %1 отказал в соединении").arg(peer_));
+    throw ZelvanoError(QStringLiteral("Не удалось соединиться с %1: %2").arg(peer_, detail));
 }
 
 HttpTransport::Wait TcpTransport::startTls(const TlsPeer& peer, int timeoutMs) {
+    stopIfCancelled();
     auto* tls = qobject_cast<QSslSocket*>(socket());
     if (!tls || tls->state() != QAbstractSocket::ConnectedState)
         throw ZelvanoError(QStringLiteral("Соединение с %1 закрыто").arg(peer_));
@@ -101,7 +126,9 @@ HttpTransport::Wait TcpTransport::startTls(const TlsPeer& peer, int timeoutMs) {
     // The name the certificate must carry, whatever address the route connected to.
     tls->setPeerVerifyName(peer.host);
     tls->startClientEncryption();
-    if (tls->waitForEncrypted(timeoutMs)) return Wait::Done;
+    const bool encrypted = tls->waitForEncrypted(timeoutMs);
+    stopIfCancelled();
+    if (encrypted) return Wait::Done;
     const QList<QSslError> errors = tls->sslHandshakeErrors();
     if (errors.isEmpty() && tls->error() == QAbstractSocket::SocketTimeoutError) return Wait::TimedOut;
     const QString detail = tls->errorString();
@@ -116,13 +143,20 @@ void TcpTransport::failBroken() {
     throw ZelvanoError(QStringLiteral("Соединение с %1 прервано: %2").arg(peer_, detail));
 }
 
+void TcpTransport::stopIfCancelled() const {
+    if (cancel_ && cancel_->cancelled()) throw SendCancelledError();
+}
+
 HttpTransport::Wait TcpTransport::write(const QByteArray& bytes, int timeoutMs) {
+    stopIfCancelled();
     QTcpSocket* s = socket();
     if (!s || s->state() != QAbstractSocket::ConnectedState)
         throw ZelvanoError(QStringLiteral("Соединение с %1 закрыто").arg(peer_));
     if (s->write(bytes) != bytes.size()) failBroken();
     while (s->bytesToWrite() > 0) {
-        if (s->waitForBytesWritten(timeoutMs)) continue;
+        const bool written = s->waitForBytesWritten(timeoutMs);
+        stopIfCancelled();
+        if (written) continue;
         if (s->error() == QAbstractSocket::SocketTimeoutError) return Wait::TimedOut;
         failBroken();
     }
@@ -130,9 +164,11 @@ HttpTransport::Wait TcpTransport::write(const QByteArray& bytes, int timeoutMs) 
 }
 
 HttpTransport::Wait TcpTransport::read(QByteArray& into, int timeoutMs) {
+    stopIfCancelled();
     QTcpSocket* s = socket();
     if (!s) return Wait::Done;
     if (s->bytesAvailable() == 0 && s->state() == QAbstractSocket::ConnectedState && !s->waitForReadyRead(timeoutMs)) {
+        stopIfCancelled();
         switch (s->error()) {
             case QAbstractSocket::SocketTimeoutError:
                 return Wait::TimedOut;
@@ -147,7 +183,11 @@ HttpTransport::Wait TcpTransport::read(QByteArray& into, int timeoutMs) {
 }
 
 void TcpTransport::close() {
-    if (!socket()) return;
+    if (socket()) dropSocket();
+}
+
+void TcpTransport::dropSocket() {
+    if (cancel_) cancel_->watch(-1);
     socket_->abort();
     socket_.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dispatch/HttpTransport.h"
+#include "dispatch/SendCancel.h"
 #include "platform/NetworkRoute.h"
 
 #include <functional>
@@ -12,7 +13,8 @@ class QTcpSocket;
 // will carry TLS (verification always on, the system's certificate store and what the
 // request trusts besides). The socket is made inside the call that connects, so the
 // transport works from any thread and needs no running event loop; a connection left
-// open between requests may be used next from another thread.
+// open between requests may be used next from another thread. Given a SendCancel, every
+// wait ends when it is cancelled, and the call then raises SendCancelledError.
 class TcpTransport : public HttpTransport {
 public:
     using Endpoint = NetworkEndpoint;
@@ -23,7 +25,8 @@ public:
     // QSslCertificate::verify unless a test puts its own store in.
     using SystemStoreCheck = std::function<QList<QSslError>(const QList<QSslCertificate>& chain, const QString& host)>;
 
-    explicit TcpTransport(Redirect redirect = {}, SystemStoreCheck systemStoreCheck = {});
+    explicit TcpTransport(Redirect redirect = {}, SystemStoreCheck systemStoreCheck = {},
+                          std::shared_ptr<SendCancel> cancel = nullptr);
     ~TcpTransport() override;
 
     Wait connectToHost(const QString& host, std::uint16_t port, Channel channel, int timeoutMs) override;
@@ -37,9 +40,13 @@ public:
 private:
     QTcpSocket* socket();  // the open socket, taken over by the calling thread
     [[noreturn]] void failBroken();
+    void stopIfCancelled() const;
+    // Closes the socket, after the cancel has stopped watching it.
+    void dropSocket();
 
     Redirect redirect_;
     SystemStoreCheck systemStoreCheck_;
+    std::shared_ptr<SendCancel> cancel_;
     std::unique_ptr<QTcpSocket> socket_;
     QString peer_;  // where the connection was asked to go, for messages (EndpointText)
 };

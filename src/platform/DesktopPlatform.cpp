@@ -2,3 +2,8 @@
 
 DesktopPlatform::DesktopPlatform(const QString& applicationTitle, const QString& helpFile)
     : help_(helpFile), dialogs_(applicationTitle, help_) {}
+
+void DesktopPlatform::setMainWindow(QWidget* window) {
+    help_.setOwner(window);
+    dialogs_.setOwner(window);
+}

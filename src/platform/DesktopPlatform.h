@@ -22,6 +22,9 @@ public:
         return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_, keyring_, secretPrompt_};
     }
 
+    // The program's main window, which owns the help window and every dialog.
+    void setMainWindow(QWidget* window);
+
 private:
     HelpWindowEngine help_;
     MessageBoxDialogs dialogs_;

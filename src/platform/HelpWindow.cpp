@@ -46,7 +46,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     return QStringLiteral("<p>Эта ссылка ведёт за пределы справки.</p>");
 }
 
-HelpWindow::HelpWindow() : browser_(new HelpBrowser(this)) {
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new HelpBrowser(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Справка"));
     setAttribute(Qt::WA_QuitOnClose, false);  // closing the main window still ends the program
@@ -76,14 +76,19 @@ HelpWindow::HelpWindow() : browser_(new HelpBrowser(this)) {
 HelpWindowEngine::HelpWindowEngine(QString fileName, std::function<QStringList()> directories)
     : fileName_(std::move(fileName)), directories_(std::move(directories)) {}
 
-HelpWindowEngine::~HelpWindowEngine() = default;
+HelpWindowEngine::~HelpWindowEngine() { delete window_; }
+
+void HelpWindowEngine::setOwner(QWidget* owner) {
+    owner_ = owner;
+    if (window_) window_->setParent(owner, Qt::Window);
+}
 
 void HelpWindowEngine::ShowContents() { show(kContentsPage); }
 
 void HelpWindowEngine::ShowTopic(int context) { show(topicPage(context)); }
 
 void HelpWindowEngine::show(const QUrl& page) {
-    if (!window_) window_ = std::make_unique<HelpWindow>();
+    if (!window_) window_ = new HelpWindow(owner_);
     HelpBrowser* browser = window_->browser();
     const QStringList directories = directories_();
     const QString path = FindHelpFile(fileName_, directories);

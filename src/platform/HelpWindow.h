@@ -3,12 +3,12 @@
 #include "platform/HelpEngine.h"
 #include "platform/HelpFile.h"
 
+#include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class QPushButton;
 
@@ -29,11 +29,13 @@ private:
     QString message_;
 };
 
-// The help window: a browser with Contents, Back and Forward. A window of its own,
-// so that a modal dialog of the main window does not block it.
+// The help window: a browser with Contents, Back and Forward. A window of its own
+// that the main window owns, when there is one: it has no taskbar entry, stays above
+// the main window and is minimised and closed with it. A dialog modal to the main
+// window holds it too, as it holds the main window.
 class HelpWindow : public QWidget {
 public:
-    HelpWindow();
+    explicit HelpWindow(QWidget* owner = nullptr);
     HelpBrowser* browser() const { return browser_; }
 
 private:
@@ -50,13 +52,18 @@ public:
     void ShowContents() override;
     void ShowTopic(int context) override;
 
-    // Null until the first request.
-    HelpWindow* window() const { return window_.get(); }
+    // The window that owns the help window from now on; it may be destroyed first.
+    void setOwner(QWidget* owner);
+
+    // Null until the first request, and once the owner has gone.
+    HelpWindow* window() const { return window_; }
 
 private:
     void show(const QUrl& page);
 
     QString fileName_;
     std::function<QStringList()> directories_;
-    std::unique_ptr<HelpWindow> window_;
+    QPointer<QWidget> owner_;
+    // The owner deletes it with itself; without one the engine does.
+    QPointer<HelpWindow> window_;
 };

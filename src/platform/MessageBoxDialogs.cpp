@@ -49,15 +49,16 @@ QMessageBox::Icon iconOf(MsgDlgType kind) {
     return QMessageBox::NoIcon;
 }
 
-// Modal to the window the user works in, so that the help window stays usable.
-void makeModal(QMessageBox& box) {
-    if (QWidget* owner = QApplication::activeWindow()) {
+}  // namespace
+
+// Modal to the main window whichever window is active, the help window included, so
+// that the box is centred on the main window and goes with it.
+void MessageBoxDialogs::makeModal(QMessageBox& box) const {
+    if (QWidget* owner = owner_ ? owner_.data() : QApplication::activeWindow()) {
         box.setParent(owner, box.windowFlags());
         box.setWindowModality(Qt::WindowModal);
     }
 }
-
-}  // namespace
 
 MessageBoxDialogs::MessageBoxDialogs(QString applicationTitle, HelpEngine& help)
     : applicationTitle_(std::move(applicationTitle)), help_(help) {}
@@ -110,8 +111,12 @@ ModalResult MessageBoxDialogs::MessageDlg(const QString& text, MsgDlgType kind, 
 }
 
 void MessageBoxDialogs::ErrorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, applicationTitle_, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, applicationTitle_, text);
     box.setTextFormat(Qt::PlainText);
+    // A button of its own, as the other dialogs have: a standard one carries an icon.
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
     makeModal(box);
     box.exec();
 }

@@ -51,9 +51,8 @@ void SentMessagesPage::LoadSentLog() {
 void SentMessagesPage::ListView1Change(const QModelIndex& item) {
     if (!item.isValid()) return;
     const SentRowDetails details = DetailsOf(rows_->rows(), item.row());
-    ui_->Memo1->Clear();
     ui_->StaticText1->setText(details.date);
     ui_->StaticText3->setText(details.time);
     ui_->StaticText2->setText(details.recipient);
-    ui_->Memo1->SetText(details.message);
+    ui_->Memo1->setText(details.message);
 }

@@ -8,9 +8,11 @@
 #include "settings/BrowserButton.h"
 #include "settings/UnitOptions.h"
 #include "ui_OptionsPage.h"
+#include "widgets/FrameLineCheckBox.h"
 
 #include <QAction>
 #include <QSignalBlocker>
+#include <QTabBar>
 
 #include <initializer_list>
 
@@ -49,7 +51,13 @@ OptionsPage::OptionsPage(const PageContext& context, HttpClient& client, QWidget
       installDir_(context.installDir),
       IdHTTP1(client) {
     ui_->setupUi(this);
+    // The tabs hot-track. A style sheet on the whole tab control would cut its pages off
+    // the window's font, so that they wrote in the desktop's larger one: it is the tab
+    // bar's alone.
+    ui_->pcOptions->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:hover { color: palette(highlight); }"));
     RestrictTextFieldsToCp1251(this);
+    PutOnFrameLine(*ui_->checkbUseProxy, *ui_->gbProxyServer);
+    PutOnFrameLine(*ui_->cbProxyAuth, *ui_->gbProxyAuth);
     aUseProxy = context.actions.Add(QStringLiteral("aUseProxy"), {.caption = ui_->checkbUseProxy->text(),
                                                                   .execute = [this] { aUseProxyExecute(); }});
 

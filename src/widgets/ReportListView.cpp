@@ -3,8 +3,24 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+class CutCellText : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        if (value.typeId() == QMetaType::QString)
+            return QStyledItemDelegate::displayText(value.toString().left(TReportListView::kCellText), locale);
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
+
+}  // namespace
 
 TReportListView::TReportListView(QWidget* parent) : QTableView(parent) {
+    setItemDelegate(new CutCellText(this));
     setShowGrid(true);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);

@@ -13,12 +13,16 @@
 // - HotTrack: the row under a pointer that rests on it becomes the selected row;
 // - the selected row keeping its colours when the list loses the focus (the system's
 //   HideSelection off).
+// A cell shows at most kCellText characters of its text, as the system's list does,
+// so that a field of megabytes (a hand-edited registry, say) is laid out in no time.
 class TReportListView : public QTableView {
     Q_OBJECT
 
 public:
     // The system's mouse hover time, after which a resting pointer selects.
     static constexpr int kHoverTime = 400;
+    // The most characters a cell shows.
+    static constexpr qsizetype kCellText = 259;
 
     explicit TReportListView(QWidget* parent = nullptr);
 

@@ -6,9 +6,12 @@
 #include <qdrawutil.h>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 constexpr int kPanelGap = 2;
 constexpr int kTextMargin = 2;
+constexpr int kBevel = 1;
 }  // namespace
 
 // The status bar writes in the system's narrow status font (Tahoma where there is one),
@@ -61,23 +64,33 @@ void TStatusBar::announce(QAccessible::Event event, int index) {
     QAccessible::updateAccessibility(&change);
 }
 
+int TStatusBar::shownWidth(int index) const {
+    const Panel& panel = panels_.at(index);
+    const int needed = fontMetrics().horizontalAdvance(panel.text) + 2 * kTextMargin + kPanelGap;
+    return std::max(panel.width, needed);
+}
+
 QRect TStatusBar::panelRect(int index) const {
     int left = 0;
-    for (int i = 0; i < index; ++i) left += panels_.at(i).width;
+    for (int i = 0; i < index; ++i) left += shownWidth(i);
     const bool last = index == panelCount() - 1;
-    const int right = last ? width() - 1 : left + panels_.at(index).width - 1 - kPanelGap;
+    const int right = last ? width() - 1 : left + shownWidth(index) - 1 - kPanelGap;
     return QRect(QPoint(left, 0), QPoint(right, height() - 1));
+}
+
+QRect TStatusBar::textRect(int index) const {
+    return panelRect(index).adjusted(kTextMargin, kBevel, -kTextMargin, -kBevel);
 }
 
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     for (int i = 0; i < panelCount(); ++i) {
         const QRect r = panelRect(i);
-        qDrawShadePanel(&painter, r, palette(), true, 1);
-        const QRect textRect = r.adjusted(kTextMargin, 1, -kTextMargin, -1);
+        qDrawShadePanel(&painter, r, palette(), true, kBevel);
+        const QRect text = textRect(i);
         painter.save();
-        painter.setClipRect(textRect);
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, panels_.at(i).text);
+        painter.setClipRect(text);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, panels_.at(i).text);
         painter.restore();
     }
 }

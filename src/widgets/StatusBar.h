@@ -29,8 +29,11 @@ public:
     // A panel the current layout lacks is not written.
     void setPanelText(int index, const QString& text);
     // Where the panel is drawn: its width less a gap of 2 pixels to the next panel;
-    // the last one to the right edge.
+    // the last one to the right edge. A panel whose text needs more room than its
+    // width gives is widened to hold the whole text.
     QRect panelRect(int index) const;
+    // Where the panel's text is written, inside its bevel.
+    QRect textRect(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +44,7 @@ private:
         QString text;
     };
     bool hasPanel(int index) const { return index >= 0 && index < panelCount(); }
+    int shownWidth(int index) const;
     void changed();
     // Tells a screen reader that the panel's text (index), or the panels (-1), changed.
     void announce(QAccessible::Event event, int index = -1);

@@ -3,9 +3,11 @@
 #include <QString>
 
 // The letters to the makers, as "mailto:" targets for the shell, built around the
-// product's contact address. The field texts go in exactly as they stand: nothing is
-// trimmed or encoded, a line break inside a field stays a raw CR LF, and the only
-// escapes are the letters' own "%0D%0A" line breaks and "%20" blanks.
+// product's contact address. The field texts go in as they stand, nothing trimmed, a line
+// break inside a field a raw CR LF, except that the characters a "mailto:" letter
+// reserves ("%", "&", "=", "?", "#", "/", "[", "]") are percent-encoded, so that every
+// field reaches the mail program whole. The letters' own escapes are the "%0D%0A" line
+// breaks and the "%20" blanks.
 
 // The feedback letter: "mailto:", the address, a fixed subject.
 QString FeedbackLetter(const QString& contactEmail);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace {
@@ -530,4 +531,40 @@ TEST_F(AddressBookPageTest, PickingAnOperatorRefillsTheCities) {
     EXPECT_EQ(control<QComboBox>("cbOperator")->currentIndex(), -1);
     EXPECT_EQ(control<QComboBox>("cbCity")->currentIndex(), -1);
     EXPECT_EQ(itemsOf(control<QComboBox>("cbCity")), FamilyCities(2));
+}
+
+// A Phone value of megabytes (written by hand) leaves the page as quick as any: the
+// list's cell shows only its start, while the entry keeps the whole value.
+TEST_F(AddressBookPageTest, AHugeFieldShowsOnlyItsStartInTheList) {
+    const QString huge = QStringLiteral("7") + QString(5'000'000, QLatin1Char('1'));
+    putEntry(QStringLiteral("Анна"), huge, 1);
+    start();
+    select(QStringLiteral("Записная книжка"));
+    ASSERT_EQ(column(0), QStringList{QStringLiteral("Анна")});
+    const QModelIndex phone = list()->model()->index(0, 1);
+    EXPECT_EQ(phone.data().toString(), huge);
+    const auto* cell = qobject_cast<QStyledItemDelegate*>(list()->itemDelegateForIndex(phone));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->displayText(phone.data(), QLocale()), huge.left(TReportListView::kCellText));
+    list()->grab();
+}
+
+// The city list drops down five rows at a time, as the form says, and scrolls to the rest.
+TEST_F(AddressBookPageTest, TheCityListDropsDownFiveRows) {
+    openBook();
+    click(control<QToolButton>("sbAddNumber"));
+    pick(control<QComboBox>("cbOperator"), QStringLiteral("МТС"));
+    auto* city = control<QComboBox>("cbCity");
+    ASSERT_GT(city->count(), 5);
+    city->showPopup();
+    idle();
+    const QAbstractItemView* rows = city->view();
+    ASSERT_TRUE(rows->isVisible());
+    int whole = 0;  // rows shown from top to bottom
+    for (int row = 0; row < city->count(); ++row) {
+        const QRect r = rows->visualRect(city->model()->index(row, 0));
+        if (r.top() >= 0 && r.bottom() < rows->viewport()->height()) ++whole;
+    }
+    EXPECT_EQ(whole, 5);
+    city->hidePopup();
 }

@@ -126,6 +126,7 @@ protected:
         ASSERT_GE(index, 0) << text.toStdString();
         combo->showPopup();
         QAbstractItemView* list = combo->view();
+        list->scrollTo(list->model()->index(index, 0));  // a list of a few rows scrolls to it first
         const QRect r = list->visualRect(list->model()->index(index, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
         idle();

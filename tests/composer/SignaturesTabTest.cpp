@@ -566,3 +566,16 @@ TEST_F(SignaturesTabTest, TheMenuShowsTheListAsItIsWhenItOpens) {
     EXPECT_EQ(items(), (QStringList{five[1], five[2], five[3], five[4], QStringLiteral("Шесть,")}));
     EXPECT_TRUE(control<TMemo>("mMsg")->Text().isEmpty());
 }
+
+// Every built-in phrase shows whole in the list, the longest ("Мои наилучшие
+// пожелания,") included: the list writes in the window's font, as every page does.
+TEST_F(SignaturesTabTest, EveryBuiltInPhraseShowsWhole) {
+    TFrmMain& w = startWith(BuiltInSignatures());
+    EXPECT_EQ(list()->font(), w.font());
+    const int room = list()->viewport()->width();
+    for (int row = 0; row < list()->model()->rowCount(); ++row) {
+        const QModelIndex item = list()->model()->index(row, 0);
+        SCOPED_TRACE(item.data().toString().toStdString());
+        EXPECT_LE(list()->visualRect(item).right(), room - 1);
+    }
+}

@@ -540,7 +540,7 @@ TEST_F(SendActionTest, CtrlEnterSendsFromEveryPage) {
 }
 
 // While a slow gateway answers, the window keeps painting and shows the busy cursor,
-// but no key, click, trigger or close reaches it, and no second send starts.
+// but no key, click or trigger reaches it, and no second send starts.
 TEST_F(SendActionTest, TheWindowPaintsButTakesNoInputWhileTheGatewayIsSlow) {
     putEntry(kMama, QStringLiteral("70001234567"), 1);
     TFrmMain& w = compose(kMama, QStringLiteral("Привет"));
@@ -564,7 +564,6 @@ TEST_F(SendActionTest, TheWindowPaintsButTakesNoInputWhileTheGatewayIsSlow) {
         QTest::keyClick(control<TMemo>("mMsg"), Qt::Key_A);
         QTest::mouseClick(control<QToolButton>("RxSpeedButton2"), Qt::LeftButton);
         control<QAction>("aSendSMS")->trigger();
-        w.close();
     });
     meanwhile.start();
     pressSend();
@@ -579,4 +578,55 @@ TEST_F(SendActionTest, TheWindowPaintsButTakesNoInputWhileTheGatewayIsSlow) {
     EXPECT_EQ(dialogTexts(), QStringList{kSuccess});
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(control<TMemo>("mMsg")->Text(), QStringLiteral("Привет"));
+}
+
+// A gateway that takes the post and never answers: Esc, or the window's close box,
+// stops the send at once. The post's connection is dropped, the hang-up runs as after
+// any failure, the failure dialog gives the reason, nothing is logged and the message
+// stays; after the close box the window closes once the dialog is answered.
+TEST_F(SendActionTest, EscOrTheCloseBoxStopsASendToAStalledGateway) {
+    storeOptions(true, true);
+    putEntry(kMama, QStringLiteral("70001234567"), 1);
+    TFrmMain& w = compose(kMama, QStringLiteral("Привет"));
+    control<QCheckBox>("cbInetDisconnect")->setChecked(true);
+    QList<qsizetype> dialogsAtHangUp;
+    platform.dialUp.onHangUp = [&] { dialogsAtHangUp.append(platform.dialogs.shown.size()); };
+
+    struct Case {
+        const char* what;
+        std::function<void()> stop;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Esc in the message box", [this] { QTest::keyClick(control<TMemo>("mMsg"), Qt::Key_Escape); }, false},
+        {"the close box", [&w] { w.close(); }, true},
+    };
+    for (int connection = 0; const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.dialogs.shown.clear();
+        dialogsAtHangUp.clear();
+        gateway.script({{"", false}});
+        QTimer stalled;
+        stalled.setInterval(20);
+        QObject::connect(&stalled, &QTimer::timeout, [&] {
+            if (gateway.requests(0).size() <= connection) return;  // not on the wire yet
+            stalled.stop();
+            c.stop();
+        });
+        stalled.start();
+        pressSend();
+        stalled.stop();
+
+        EXPECT_TRUE(gateway.closedByClient(connection));
+        ASSERT_EQ(platform.dialogs.shown.size(), 1);
+        EXPECT_EQ(platform.dialogs.shown[0].text, kFailure + QStringLiteral("\nОтправка прервана"));
+        EXPECT_EQ(platform.dialogs.shown[0].kind, MsgDlgType::Warning);
+        EXPECT_EQ(dialogsAtHangUp, QList<qsizetype>{0});
+        EXPECT_EQ(control<TMemo>("mMsg")->Text(), QStringLiteral("Привет"));
+        EXPECT_FALSE(QFile::exists(logPath()));
+        EXPECT_EQ(w.isVisible(), !c.closes);
+        if (!c.closes) EXPECT_TRUE(control<QAction>("aSendSMS")->isEnabled());
+        ++connection;
+    }
+    EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }

@@ -3,8 +3,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -63,4 +66,25 @@ TEST(HelpWindow, SaysWhatItCannotShow) {
     HelpWindowEngine corrupt = engineFor({dirs.path()});
     corrupt.ShowTopic(1);
     EXPECT_TRUE(shown(corrupt).contains(QStringLiteral("повреждён"))) << shown(corrupt).toStdString();
+}
+
+// Owned by the main window: a window of its own, but a child of the main window's, so
+// it has no taskbar entry, is minimised with the main window and goes with it.
+TEST(HelpWindow, TheMainWindowOwnsIt) {
+    auto mainWindow = std::make_unique<QWidget>();
+    mainWindow->show();
+    HelpWindowEngine engine = engineFor({QFileInfo(kShipped).path()});
+    engine.setOwner(mainWindow.get());
+    engine.ShowTopic(10);
+    ASSERT_NE(engine.window(), nullptr);
+    EXPECT_EQ(engine.window()->parentWidget(), mainWindow.get());
+    EXPECT_TRUE(engine.window()->isWindow());
+    ASSERT_NE(engine.window()->windowHandle(), nullptr);
+    EXPECT_EQ(engine.window()->windowHandle()->transientParent(), mainWindow->windowHandle());
+
+    mainWindow.reset();
+    EXPECT_EQ(engine.window(), nullptr);
+    engine.ShowContents();  // a new window, of nobody's
+    ASSERT_NE(engine.window(), nullptr);
+    EXPECT_EQ(engine.window()->parentWidget(), nullptr);
 }

@@ -117,3 +117,52 @@ TEST_F(MessageBoxDialogsTest, TheErrorBoxHasTheApplicationTitleAndOneOk) {
     EXPECT_EQ(seen.text, QStringLiteral("Cannot open file /x/Data/Signatures.txt."));
     EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
 }
+
+// Whichever window is active, the help window say, every box is modal to the main
+// window the platform was given.
+TEST_F(MessageBoxDialogsTest, EveryBoxIsModalToTheMainWindow) {
+    QWidget mainWindow;
+    mainWindow.show();
+    QWidget helpWindow(&mainWindow, Qt::Window);
+    helpWindow.show();
+    dialogs.setOwner(&mainWindow);
+
+    const std::function<void()> shows[] = {
+        [this] { dialogs.MessageDlg(QStringLiteral("Вопрос"), MsgDlgType::Confirmation, MsgDlgBtn::OK, 0); },
+        [this] { dialogs.ErrorBox(QStringLiteral("Ошибка")); },
+    };
+    for (const auto& show : shows) {
+        QApplication::setActiveWindow(&helpWindow);
+        QWidget* parent = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        whenShown([&](QMessageBox& b) {
+            parent = b.parentWidget();
+            modality = b.windowModality();
+            press(b, Qt::Key_Escape);
+        });
+        show();
+        EXPECT_EQ(parent, &mainWindow);
+        EXPECT_EQ(modality, Qt::WindowModal);
+    }
+}
+
+// No button of any box shows an icon: the error box's OK looks as the others' do.
+TEST_F(MessageBoxDialogsTest, NoButtonHasAnIcon) {
+    const std::function<void()> shows[] = {
+        [this] {
+            dialogs.MessageDlg(QStringLiteral("Вопрос"), MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0);
+        },
+        [this] { dialogs.MessageDlg(QStringLiteral("Сведения"), MsgDlgType::Information, MsgDlgBtn::OK, 0); },
+        [this] { dialogs.ErrorBox(QStringLiteral("Ошибка")); },
+    };
+    for (const auto& show : shows) {
+        QStringList withIcons;
+        whenShown([&](QMessageBox& b) {
+            for (QAbstractButton* button : b.buttons())
+                if (!button->icon().isNull()) withIcons.append(button->text());
+            press(b, Qt::Key_Escape);
+        });
+        show();
+        EXPECT_TRUE(withIcons.isEmpty()) << withIcons.join(u',').toStdString();
+    }
+}

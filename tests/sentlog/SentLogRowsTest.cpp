@@ -126,11 +126,12 @@ TEST(SentLogRows, LinesOfAnyLengthAreReadWhole) {
     EXPECT_EQ(rows.Text(1, SentLogRows::Field::Message), message);
     EXPECT_EQ(rows.Text(2, SentLogRows::Field::Message), QStringLiteral("g"));
 
-    // The list's cell and the detail fields show its start, far more than they have room for.
+    // The list's cell shows its start, far more than it has room for; the detail box
+    // the whole message.
     SentLogModel model;
     model.setRows(std::move(rows));
     EXPECT_EQ(model.data(model.index(1, 2)).toString(), message.left(SentLogModel::kCellLength));
-    EXPECT_EQ(DetailsOf(model.rows(), 1).message, message.left(SentRowDetails::kFieldLength) + QStringLiteral("\r\n"));
+    EXPECT_EQ(DetailsOf(model.rows(), 1).message, message + QStringLiteral("\r\n"));
 }
 
 TEST(SentLogRows, AFailedReadKeepsTheLinesReadBeforeIt) {

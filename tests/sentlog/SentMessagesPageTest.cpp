@@ -3,9 +3,10 @@
 #include "platform/SettingsKey.h"
 #include "sentlog/SentLogModel.h"
 #include "support/MainWindowFixture.h"
-#include "widgets/Memo.h"
+#include "widgets/PlainTextView.h"
 #include "widgets/ReportListView.h"
 
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTextBlock>
 
 namespace {
 
@@ -78,7 +80,7 @@ protected:
     };
     Fields fields() const {
         return {control<QLabel>("StaticText1")->text(), control<QLabel>("StaticText3")->text(),
-                control<QLabel>("StaticText2")->text(), control<TMemo>("Memo1")->Text()};
+                control<QLabel>("StaticText2")->text(), control<PlainTextView>("Memo1")->text()};
     }
 };
 
@@ -130,10 +132,10 @@ TEST_F(SentMessagesPageTest, TheListAndTheDetailsAreLaidOutAsTheSystemListView) 
     EXPECT_EQ(view.viewport()->cursor().shape(), Qt::PointingHandCursor);
     const QColor tooltip = w.palette().color(QPalette::ToolTipBase);
     EXPECT_EQ(view.palette().color(QPalette::Base), tooltip);
-    EXPECT_EQ(control<TMemo>("Memo1")->palette().color(QPalette::Base), tooltip);
-    EXPECT_TRUE(control<TMemo>("Memo1")->isReadOnly());
-    EXPECT_EQ(control<TMemo>("Memo1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(control<TMemo>("Memo1")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(control<PlainTextView>("Memo1")->palette().color(QPalette::Base), tooltip);
+    EXPECT_TRUE(control<PlainTextView>("Memo1")->isReadOnly());
+    EXPECT_EQ(control<PlainTextView>("Memo1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(control<PlainTextView>("Memo1")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(control<QSplitter>("Splitter1")->handleWidth(), 3);
     EXPECT_EQ(control<QFrame>("Panel17")->height(), 45);
     EXPECT_EQ(control<QLabel>("StaticText1")->size(), QSize(85, 17));
@@ -142,7 +144,7 @@ TEST_F(SentMessagesPageTest, TheListAndTheDetailsAreLaidOutAsTheSystemListView) 
     EXPECT_EQ(control<QLabel>("Label22")->text(), QStringLiteral("Дата:"));
     EXPECT_EQ(control<QLabel>("Label24")->text(), QStringLiteral("Время:"));
     EXPECT_EQ(control<QLabel>("Label23")->text(), QStringLiteral("Адресат:"));
-    EXPECT_EQ(control<TMemo>("Memo1")->y(), control<QFrame>("Panel17")->geometry().bottom() + 1);
+    EXPECT_EQ(control<PlainTextView>("Memo1")->y(), control<QFrame>("Panel17")->geometry().bottom() + 1);
 }
 
 TEST_F(SentMessagesPageTest, APointerRestingOnARowSelectsItAndFillsTheFields) {
@@ -178,6 +180,28 @@ TEST_F(SentMessagesPageTest, ARowWithOnePercentSignShowsItsDateAndEmptiesTheRest
     QTest::keyClick(list(), Qt::Key_End);
     EXPECT_EQ(selectedRow(), 2);
     EXPECT_EQ(fields(), (Fields{QStringLiteral("16.11.2002"), QString(), QString(), QString()}));
+}
+
+// A message of megabytes on one line (an edit of the log by hand makes one) shows
+// whole in the detail box, laid out in pieces the box handles at once; a copy of it
+// is the message without the pieces' breaks.
+TEST_F(SentMessagesPageTest, TheDetailBoxShowsAHugeMessageWhole) {
+    QString message;
+    while (message.size() < 5'000'000) message += QStringLiteral("слово ");
+    message += QStringLiteral("конец");
+    writeLog(QStringLiteral("14.11.2002 12:36:59%Мама (7)%") + message + QStringLiteral("\r\n"));
+    open();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centreOfRow(0));
+    auto* box = control<PlainTextView>("Memo1");
+    EXPECT_EQ(fields().message, message + QStringLiteral("\r\n"));
+    EXPECT_GT(box->document()->blockCount(), 1000);
+    for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next())
+        ASSERT_LE(block.length() - 1, PlainTextView::kPieceLength);
+    box->grab();
+
+    box->selectAll();
+    box->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), message + QStringLiteral("\n"));
 }
 
 TEST_F(SentMessagesPageTest, AMissingLogShowsTheErrorDialogEachTimeAndEmptiesTheList) {

@@ -3,6 +3,8 @@
 #include "support/MainWindowFixture.h"
 #include "ui_OptionsPage.h"
 
+#include <QStyleOptionGroupBox>
+
 #include <optional>
 #include <variant>
 
@@ -185,6 +187,43 @@ TEST_F(OptionsPageTest, EveryCaptionFitsItsControl) {
             EXPECT_LE(label->sizeHint().width(), label->width()) << label->objectName().toStdString();
         for (const QGroupBox* frame : tab->findChildren<QGroupBox*>())
             EXPECT_LE(frame->minimumSizeHint().width(), frame->width()) << frame->objectName().toStdString();
+    }
+}
+
+namespace {
+
+// Where the style draws a group box's frame line, in its parent's coordinates: asked
+// of a twin of the group box, which lends its style option.
+struct FrameOf : QGroupBox {
+    static int lineY(const QGroupBox& group) {
+        FrameOf twin;
+        twin.setTitle(group.title());
+        twin.setFont(group.font());
+        twin.setGeometry(group.geometry());
+        QStyleOptionGroupBox option;
+        twin.initStyleOption(&option);
+        return group.y() +
+               group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, &twin).top();
+    }
+};
+
+}  // namespace
+
+// The proxy check boxes head their frames as the system draws them: each centred on
+// its frame's top line, which stops at the box, and holding its whole caption.
+TEST_F(OptionsPageTest, TheProxyBoxesSitOnTheirFramesLines) {
+    start();
+    showTab(control<QWidget>("tsConnectOptions"));
+    for (const auto& [box, frame] :
+         {std::pair{"checkbUseProxy", "gbProxyServer"}, std::pair{"cbProxyAuth", "gbProxyAuth"}}) {
+        SCOPED_TRACE(box);
+        const QCheckBox* check = control<QCheckBox>(box);
+        const QGroupBox* group = control<QGroupBox>(frame);
+        EXPECT_NEAR(check->geometry().center().y(), FrameOf::lineY(*group), 1);
+        EXPECT_GT(check->x(), group->x());
+        EXPECT_LT(check->geometry().right(), group->geometry().right());
+        EXPECT_GE(check->width(), check->sizeHint().width());
+        EXPECT_TRUE(check->autoFillBackground());
     }
 }
 

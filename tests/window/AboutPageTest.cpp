@@ -132,7 +132,7 @@ TEST_F(AboutPageTest, TheSignUpLetterOfAnUntouchedFormWithoutNews) {
                                     QStringLiteral("?Subject=Zelvano (v 1.3.7 b): Registration"
                                                    "&body=Регистрация программы%0D%0A%0D%0AИмя:%20"
                                                    "%0D%0AСтрана:%20%0D%0AГород:%20%0D%0AE-mail:%20"
-                                                   "%0D%0AДомашняя страничка:%20http://"
+                                                   "%0D%0AДомашняя страничка:%20http:%2F%2F"
                                                    "%0D%0AПримечание:%20"
                                                    "%0D%0AПолучать новости о новых версиях:%20Нет%0D%0A")});
 }
@@ -164,7 +164,7 @@ TEST_F(AboutPageTest, TheSignUpLetterTakesTheFieldsAsTypedAndTheFormStaysFilled)
                country +
                QStringLiteral(
                    "%0D%0AГород:%20Минск%0D%0AE-mail:%20ivan@example.org"
-                   "%0D%0AДомашняя страничка:%20http://example.org"
+                   "%0D%0AДомашняя страничка:%20http:%2F%2Fexample.org"
                    "%0D%0AПримечание:%20раз\r\nдва"
                    "%0D%0AПолучать новости о новых версиях:%20Да%0D%0A");
     };

@@ -5,14 +5,17 @@
 #include "support/MainWindowFixture.h"
 #include "widgets/ImageList.h"
 #include "widgets/Memo.h"
+#include "widgets/TreeCaptions.h"
 #include "window/TTNIndex.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QToolTip>
 
 namespace {
 
@@ -312,5 +315,109 @@ TEST_F(MainWindowTest, F1AndF10WorkWhereverTheFocusIs) {
         EXPECT_TRUE(w.isVisible());
         QTest::keyClick(target, Qt::Key_F10);
         EXPECT_FALSE(w.isVisible());
+    }
+}
+
+namespace {
+
+// The tooltip a pointer resting on the widget at the point brings up; empty if none.
+QString TooltipOn(QWidget* widget, QPoint at) {
+    // QToolTip::hideText() hides only after a while, and a tip still showing would be
+    // taken for the widget's: the tip's window is hidden at once instead.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("qtooltip_label")) top->hide();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+}  // namespace
+
+// A hint shows as a tooltip on the about page's three labels and nowhere else: not on
+// the send button, the toolbars' buttons or any other control of any page.
+TEST_F(MainWindowTest, OnlyTheAboutLabelsShowTheirHintAsATooltip) {
+    start();
+    for (const char* node : {"Написать новое", "Записная книжка", "Отправленные", "Настройки", "Zelvano"})
+        select(QString::fromUtf8(node));
+    QStringList shown;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const QString tip = TooltipOn(widget, widget->rect().center());
+        if (!tip.isEmpty()) shown.append(widget->objectName() + QStringLiteral(": ") + tip);
+    }
+    shown.sort();
+    EXPECT_EQ(shown.join(u'\n').toStdString(),
+              "Label3: Домашняя страница программы Zelvano\n"
+              "Label6: Написать письмо\n"
+              "lblProgHint: Список сотовых операторов");
+}
+
+// Every caption of the tree shows whole, clear of the tree's right edge; a group's
+// caption too long for the tree is elided, and its tooltip is the whole caption.
+TEST_F(MainWindowTest, TheTreeShowsItsCaptionsWholeOrAsATooltip) {
+    const QString longGroup = QStringLiteral("Одноклассники и однокурсники");
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kGroups, true));
+        reg.writeString(QStringLiteral("7"), QStringLiteral("Семья"));
+        reg.writeString(QStringLiteral("8"), longGroup);
+    }
+    start();
+    auto* tree = control<QTreeWidget>("TreeView");
+    struct Case {
+        QString caption;
+        QString tooltip;  // empty: none, the caption shows whole
+    };
+    const Case cases[] = {
+        {QStringLiteral("Zelvano"), {}},
+        {QStringLiteral("Написать новое"), {}},
+        {QStringLiteral("Записная книжка"), {}},
+        {QStringLiteral("Семья"), {}},
+        {longGroup, longGroup},
+        {QStringLiteral("Отправленные"), {}},
+        {QStringLiteral("Настройки"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        QTreeWidgetItem* item = node(c.caption);
+        ASSERT_NE(item, nullptr);
+        const QRect row = tree->visualItemRect(item);
+        EXPECT_LE(row.right(), tree->viewport()->width() - 1);
+        EXPECT_EQ(TooltipOn(tree->viewport(), row.center()).toStdString(), c.tooltip.toStdString());
+    }
+}
+
+namespace {
+
+struct HotTrackProbe : TreeCaptions {
+    using TreeCaptions::initStyleOption;
+};
+
+}  // namespace
+
+// The caption under the pointer is drawn as the system's hot tracking draws it:
+// underlined, in the highlight colour; a selected one keeps the selection's look.
+TEST_F(MainWindowTest, TheTreeHotTracksTheCaptionUnderThePointer) {
+    start();
+    auto* tree = control<QTreeWidget>("TreeView");
+    EXPECT_NE(dynamic_cast<TreeCaptions*>(tree->itemDelegate()), nullptr);
+    EXPECT_TRUE(tree->hasMouseTracking());
+    EXPECT_TRUE(tree->viewport()->testAttribute(Qt::WA_Hover));
+
+    const HotTrackProbe captions;
+    const QModelIndex index = tree->indexFromItem(node(QStringLiteral("Настройки")));
+    struct Case {
+        QStyle::State state;
+        bool hot;
+    };
+    const Case cases[] = {{QStyle::State_Enabled, false},
+                          {QStyle::State_Enabled | QStyle::State_MouseOver, true},
+                          {QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Selected, false}};
+    for (const Case& c : cases) {
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.state = c.state;
+        captions.initStyleOption(&option, index);
+        EXPECT_EQ(option.font.underline(), c.hot);
+        EXPECT_EQ(option.palette.color(QPalette::Text) == tree->palette().color(QPalette::Highlight), c.hot);
     }
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class QTreeView;
+
+// Draws a tree's captions as the system's tree view with hot tracking does: the caption
+// under the pointer underlined, in the highlight colour. A caption stops a few pixels short of the
+// tree's right edge; a longer one is elided, and its tooltip is the whole caption.
+class TreeCaptions : public QStyledItemDelegate {
+public:
+    static constexpr int kRightMargin = 4;
+
+    // Gives the tree these captions, the system's item margins and the pointer
+    // tracking hot tracking needs.
+    static void SetUp(QTreeView& tree);
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
