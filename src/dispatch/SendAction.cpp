@@ -32,11 +32,10 @@ void TFrmMain::aSendSMSUpdate() {
 // user's gateway whose file is gone or broken, a secret the user did not give) goes
 // to the error box, and the action comes back by its update rule. The post and its
 // follow-up end in one of the two dialogs; for a user's gateway the failure's says
-// why, without its secrets. A sent log that cannot be written is
-// not a failed send: the message went out, the error box tells about the file, and
-// the message stays in the box. Esc or the window's close box stops the post: it ends
-// as a failure that says so, and after the close box the window closes once the
-// outcome has been told.
+// why, without its secrets. A sent log that cannot be written is not a failed send:
+// the message went out, the error box tells about the file, and the message stays in
+// the box. Esc or the window's close box stops the post: it ends as a failure that
+// says so, and after the close box the window closes once the outcome has been told.
 void TFrmMain::aSendSMSExecute() {
     aSendSMS->setEnabled(false);
     sendRunning_ = true;
