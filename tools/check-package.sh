@@ -73,6 +73,7 @@ install_use_remove() {
     dpkg -L zelvano >"$work/files"
     for path in /usr/bin/zelvano /usr/bin/zelvano-send /usr/bin/zelvano-reg /usr/bin/zelvano-setup \
         /usr/share/zelvano/Zelvano.hlp /usr/share/icons/hicolor/32x32/apps/zelvano.xpm \
+        /usr/share/icons/hicolor/scalable/apps/zelvano.svg \
         /usr/share/applications/zelvano.desktop /usr/share/metainfo/ru.zelvano.Zelvano.metainfo.xml \
         /usr/share/man/man1/zelvano-send.1.gz /usr/share/man/ru/man1/zelvano-send.1.gz \
         /usr/share/bash-completion/completions/zelvano-send /usr/share/bash-completion/completions/zelvano-reg; do
