@@ -69,7 +69,11 @@ struct Options {
     bool help = false;
 };
 
-class SyntaxError {};
+// A command line reg.exe would refuse, with reg.exe's own words.
+class SyntaxError : public ZelvanoError {
+public:
+    SyntaxError() : ZelvanoError(QStringLiteral("Invalid syntax.\nType \"zelvano-reg /?\" for usage.")) {}
+};
 
 // Parses the switches that the operation allows.
 Options parseArguments(const QStringList& arguments) {
@@ -420,8 +424,6 @@ int RunRegCommand(const QStringList& arguments, RegConsole& console) {
             return 0;
         }
         return run(options, console);
-    } catch (const SyntaxError&) {
-        console.err(QStringLiteral("ERROR: Invalid syntax.\nType \"zelvano-reg /?\" for usage.\n"));
     } catch (const ZelvanoError& e) {
         console.err(QStringLiteral("ERROR: %1\n").arg(e.message()));
     }
