@@ -9,7 +9,7 @@
 
 #include "AddressBookSample.h"
 #include "addressbook/AddressBookStore.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QLocale>

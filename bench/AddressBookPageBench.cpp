@@ -17,10 +17,10 @@
 // page and the menu).
 
 #include "AddressBookSample.h"
-#include "Main.h"
 #include "addressbook/AddressBookStore.h"
 #include "app/Installation.h"
-#include "platform/Registry.h"
+#include "frame/Main.h"
+#include "platform/registry/Registry.h"
 #include "support/BenchPlatform.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "AddressBookSample.h"
 
 #include "addressbook/AddressBookStore.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

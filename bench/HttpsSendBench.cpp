@@ -4,11 +4,11 @@
 
 #include "LoopbackTlsServer.h"
 
-#include "dispatch/HttpClient.h"
-#include "dispatch/TcpTransport.h"
 #include "dispatch/UserGatewaySend.h"
 #include "gateways/GatewayFile.h"
 #include "gateways/GatewaySecrets.h"
+#include "net/HttpClient.h"
+#include "net/TcpTransport.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -7,7 +7,7 @@
 class QTcpServer;
 
 // An HTTPS gateway for the benchmarks, on 127.0.0.1, with the test certificate
-// (tests/dispatch/tls/server.pem, signed by test-ca.pem): it reads each request up to
+// (tests/support/tls/server.pem, signed by test-ca.pem): it reads each request up to
 // the end of its Content-Length body, answers "200 OK" with {"status":"OK"} and closes.
 // In tunnel mode it first takes a proxy's CONNECT, as a proxy would, and serves the
 // tunnel itself. It runs on a thread of its own with its event loop.

@@ -14,9 +14,9 @@
 //                            counted (about 125 each if the window never stalls).
 
 #include "LoopbackReplyServer.h"
-#include "Main.h"
 #include "app/Installation.h"
 #include "composer/NewMessagePage.h"
+#include "frame/Main.h"
 #include "support/BenchPlatform.h"
 #include "widgets/Memo.h"
 #include "widgets/StatusBar.h"

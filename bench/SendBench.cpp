@@ -4,9 +4,9 @@
 #include "LoopbackReplyServer.h"
 
 #include "dispatch/DispatchSend.h"
-#include "dispatch/HttpClient.h"
 #include "dispatch/ProductSettings.h"
-#include "dispatch/TcpTransport.h"
+#include "net/HttpClient.h"
+#include "net/TcpTransport.h"
 
 #include <benchmark/benchmark.h>
 

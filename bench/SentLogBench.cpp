@@ -10,8 +10,8 @@
 // process's peak resident memory against the file's size (target: at most 2), and the
 // median time of the window appending one line to the log (target: under 1 ms).
 
-#include "Main.h"
 #include "app/Installation.h"
+#include "frame/Main.h"
 #include "platform/Cp1251.h"
 #include "sentlog/SentMessagesPage.h"
 #include "support/BenchPlatform.h"

@@ -10,9 +10,9 @@
 // and its resident memory then. The parent prints medians and minimums and the ratios
 // to the bare window (targets: at most 1.5 for time and memory).
 
-#include "Main.h"
 #include "app/Installation.h"
-#include "platform/Registry.h"
+#include "frame/Main.h"
+#include "platform/registry/Registry.h"
 #include "support/BenchPlatform.h"
 
 #include <QApplication>

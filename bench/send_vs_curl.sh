@@ -47,7 +47,7 @@ if [ "$mode" = https ]; then
  "json": {"to": "+{number}", "text": "{text}"}, "success": {"json": {"/status": "OK"}}}
 GATEWAY
   printf '{"to":"+79210000000","text":"%s"}' "$message" > "$work/body"
-  ca=tests/dispatch/tls/test-ca.pem
+  ca=tests/support/tls/test-ca.pem
   version="$(sed -n 's/^project(Zelvano VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
   curl_cmd=(curl -s -o /dev/null --fail --http1.1 -x "127.0.0.1:$port" --cacert "$ca"
     -H "Authorization: Bearer bench-token" -A "Zelvano/$version" -H "Content-Type: application/json"

@@ -1,7 +1,7 @@
 // libFuzzer target: the reader of HTTP replies, fed arbitrary bytes in pieces of
 // every size, the way a hostile or broken gateway could send them.
 
-#include "dispatch/HttpReplyReader.h"
+#include "net/HttpReplyReader.h"
 #include "platform/ZelvanoError.h"
 
 #include <cstddef>

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Makes the TLS fixtures of the tests and benchmarks in tests/dispatch/tls: a test
+# Makes the TLS fixtures of the tests and benchmarks in tests/support/tls: a test
 # certificate authority, a server certificate it signs for the host names the tests
 # and the example gateways use, and a self-signed certificate for the same names that
 # nobody trusts. ECDSA P-256 keys, valid for a hundred years. The authority's key is
 # not kept: run this again to make a new set.
 set -euo pipefail
-out="$(cd "$(dirname "$0")/.." && pwd)/tests/dispatch/tls"
+out="$(cd "$(dirname "$0")/.." && pwd)/tests/support/tls"
 mkdir -p "$out"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

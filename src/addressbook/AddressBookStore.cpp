@@ -6,8 +6,8 @@
 #include "gateways/UserGateway.h"
 #include "platform/Dialogs.h"
 #include "platform/LocaleCompare.h"
-#include "platform/Registry.h"
 #include "platform/ZelvanoError.h"
+#include "platform/registry/Registry.h"
 
 const QString kPhoneValue = QStringLiteral("Phone");
 const QString kOperatorValue = QStringLiteral("Operator");

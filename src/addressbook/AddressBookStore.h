@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gateways/GatewayCatalogue.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "addressbook/RecipientKind.h"
-#include "window/PageContext.h"
+#include "addressbook/Recipient.h"
+#include "frame/PageContext.h"
 
 #include <QGroupBox>
 

@@ -39,8 +39,6 @@ const QStringList& mtsCities() {
 
 }  // namespace
 
-bool IsOperatorCode(int code) { return code >= kFirstOperatorCode && code <= kLastOperatorCode; }
-
 std::optional<OperatorInfo> FindOperator(int code) {
     if (!IsOperatorCode(code)) return std::nullopt;
     return catalogue()[static_cast<size_t>(code - 1)];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dispatch/OperatorCode.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,9 +9,6 @@
 
 // The operator catalogue: the fourteen OperatorCodes (one operator in one region),
 // their texts, the address book editor's two lists and the first digit of a number.
-
-constexpr int kFirstOperatorCode = 1;
-constexpr int kLastOperatorCode = 14;
 
 struct OperatorInfo {
     int code;
@@ -21,8 +20,6 @@ struct OperatorInfo {
     int cityIndex;           // position in that city list
     int firstDigit;          // the digit a number of this operator begins with
 };
-
-bool IsOperatorCode(int code);
 
 // The catalogue row of a code; empty for a code outside 1 to 14.
 std::optional<OperatorInfo> FindOperator(int code);

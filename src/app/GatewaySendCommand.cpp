@@ -1,9 +1,9 @@
 #include "app/GatewaySendCommand.h"
 
-#include "dispatch/HttpClient.h"
 #include "dispatch/UserGatewayRequest.h"
 #include "dispatch/UserGatewaySend.h"
 #include "gateways/GatewayState.h"
+#include "net/HttpClient.h"
 #include "platform/DesktopKeyring.h"
 #include "platform/ZelvanoError.h"
 

@@ -2,9 +2,9 @@
 
 #include "composer/BuiltInSignatures.h"
 #include "composer/SignatureFile.h"
-#include "platform/Registry.h"
-#include "platform/SettingsKey.h"
 #include "platform/ZelvanoError.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/SettingsKey.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "RegTool.h"
 
-#include "platform/Registry.h"
-#include "platform/RegistryFile.h"
 #include "platform/ZelvanoError.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "addressbook/UnitConsts.h"
 #include "dispatch/DispatchSend.h"
 #include "dispatch/GatewayRequest.h"
-#include "dispatch/NetworkAddress.h"
+#include "net/NetworkAddress.h"
 #include "platform/Cp1251.h"
 #include "platform/ZelvanoError.h"
 
@@ -162,7 +162,7 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
     }
     if (command.noProxy && !command.proxyHost.isEmpty())
         throw ZelvanoError(QStringLiteral("--proxy и --no-proxy вместе не задаются"));
-    command.recipientKind = developers ? kRecipientDevelopers : kRecipientAddressBookEntry;
+    command.recipientKind = developers ? kDevelopersRecipient : kAddressBookRecipient;
     if (texts.isEmpty()) throw ZelvanoError(QStringLiteral("Не задан текст сообщения"));
     if (texts.size() > 1)
         throw ZelvanoError(QStringLiteral("Лишний аргумент «%1»: текст сообщения передаётся одним аргументом, "

@@ -4,9 +4,9 @@
 #include "addressbook/NumberRules.h"
 #include "addressbook/UnitConsts.h"
 #include "gateways/UserGateway.h"
-#include "platform/Registry.h"
-#include "platform/SettingsKey.h"
 #include "platform/ZelvanoError.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/SettingsKey.h"
 
 #include <QFileInfo>
 

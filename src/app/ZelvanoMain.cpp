@@ -1,6 +1,6 @@
 // zelvano: the desktop program.
 
-#include "Main.h"
+#include "frame/Main.h"
 #include "platform/DesktopPlatform.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "composer/MessageCounters.h"
 
 #include "composer/GsmSegments.h"
+#include "composer/SmsCount.h"
 #include "dispatch/UserGatewayRequest.h"
-#include "window/SmsCount.h"
 
 MessageCounters CountMessage(const QString& boxText, SegmentCounting counting) {
     if (counting == SegmentCounting::Program) {

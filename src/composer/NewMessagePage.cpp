@@ -81,6 +81,8 @@ MessageCounters NewMessagePage::counters() const { return CountMessage(ui_->mMsg
 void NewMessagePage::mMsgChange() {
     const MessageCounters counted = counters();
     statusBar_.setPanelText(0, QStringLiteral("Длина сообщения - %1").arg(counted.length));
+    // Cyrillic "СМС" here, Latin "SMS" in the page's status bar layout: the original
+    // wrote the two so, and both stay.
     statusBar_.setPanelText(1, QStringLiteral("Количество СМС - %1").arg(counted.sms));
 }
 

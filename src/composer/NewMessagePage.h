@@ -1,8 +1,8 @@
 #pragma once
 
-#include "addressbook/RecipientKind.h"
+#include "addressbook/Recipient.h"
 #include "composer/MessageCounters.h"
-#include "window/PageContext.h"
+#include "frame/PageContext.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "composer/SignatureFile.h"
-#include "window/PageContext.h"
+#include "frame/PageContext.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "dispatch/DispatchSend.h"
 
 #include "dispatch/FormEncode.h"
-#include "dispatch/HttpClient.h"
 #include "dispatch/ProductSettings.h"
 #include "gateways/GatewayCatalogue.h"
+#include "net/HttpClient.h"
 #include "platform/ZelvanoError.h"
 
 namespace {
@@ -63,7 +63,7 @@ QString userGatewayMissing(const UserGateways& gateways, int id) {
 PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
                          const OperatorCodeReader& readOperatorCode, const UserGateways* gateways) {
     PreparedSend send;
-    const bool fromAddressBook = input.recipientKind == kRecipientAddressBookEntry;
+    const bool fromAddressBook = input.recipientKind == kAddressBookRecipient;
     const int operatorCode = fromAddressBook ? readOperatorCode() : 0;
     if (fromAddressBook && gateways && IsUserGatewayId(operatorCode)) {
         const UserGateway* gateway = gateways->catalogue.Find(operatorCode);

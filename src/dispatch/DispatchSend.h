@@ -17,10 +17,10 @@ struct ProductSettings;
 
 // One message to one recipient, as the send reads it from the window.
 struct SendInput {
-    int recipientKind = 0;  // 1 an address book entry, 1000 the developers' entry
-    int operatorCode = 0;   // the entry's OperatorCode; not used for the developers
-    QString number;         // not used for the developers
-    QString message;        // as typed, untrimmed
+    int recipientKind = kNoRecipient;  // a RecipientKind
+    int operatorCode = 0;              // the entry's OperatorCode; not used for the developers
+    QString number;                    // not used for the developers
+    QString message;                   // as typed, untrimmed
     SendStamp stamp;
 };
 

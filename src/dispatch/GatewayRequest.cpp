@@ -1,7 +1,8 @@
 #include "dispatch/GatewayRequest.h"
 
-#include "dispatch/HttpClient.h"
+#include "dispatch/OperatorCode.h"
 #include "dispatch/ProductSettings.h"
+#include "net/HttpClient.h"
 #include "platform/Cp1251.h"
 
 #include <array>
@@ -41,8 +42,8 @@ const std::array<GatewayRow, 14> kGateways = {{
 }};
 
 const GatewayRow* findRow(int recipientKind, int operatorCode) {
-    if (recipientKind == kRecipientDevelopers) return &kMtsSpbRow;
-    if (recipientKind == kRecipientAddressBookEntry && operatorCode >= 1 && operatorCode <= 14)
+    if (recipientKind == kDevelopersRecipient) return &kMtsSpbRow;
+    if (recipientKind == kAddressBookRecipient && IsOperatorCode(operatorCode))
         return &kGateways[static_cast<size_t>(operatorCode - 1)];
     return nullptr;
 }
@@ -104,7 +105,7 @@ std::optional<GatewayRequest> MakeGatewayRequest(const ProductSettings& product,
 
     // The length counts the Windows-1251 characters of the text as typed.
     const int length = static_cast<int>(Cp1251::fromUnicodeLossy(message).size());
-    const BodyFields fields{recipientKind == kRecipientDevelopers ? product.DevelopersNumber : number,
+    const BodyFields fields{recipientKind == kDevelopersRecipient ? product.DevelopersNumber : number,
                             encoded,
                             QString::number(length),
                             QString::number(stamp.hour),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dispatch/RecipientKind.h"
 #include "dispatch/SendStamp.h"
 
 #include <QString>
@@ -9,10 +10,6 @@
 
 struct ProductSettings;
 class HttpClient;
-
-// RecipientKind: what the recipient name field holds.
-constexpr int kRecipientAddressBookEntry = 1;
-constexpr int kRecipientDevelopers = 1000;
 
 // The body layouts of the gateways' web forms.
 enum class GatewayForm { MtsSpbForm, MtsCgiForm, MtsNskForm, MegafonNwForm, MegafonMskForm, BeelineForm, KyivstarForm };

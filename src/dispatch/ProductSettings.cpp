@@ -1,6 +1,6 @@
 #include "dispatch/ProductSettings.h"
 
-#include "dispatch/NetworkAddress.h"
+#include "net/NetworkAddress.h"
 #include "platform/Cp1251.h"
 #include "platform/Paths.h"
 #include "platform/ZelvanoError.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dispatch/DispatchSend.h"
-#include "dispatch/HttpClient.h"
 #include "dispatch/ProductSettings.h"
+#include "net/HttpClient.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dispatch/HttpReplyReader.h"
 #include "gateways/UserGateway.h"
+#include "net/HttpReplyReader.h"
 
 #include <QString>
 

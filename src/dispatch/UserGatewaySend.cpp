@@ -1,9 +1,9 @@
 #include "dispatch/UserGatewaySend.h"
 
-#include "dispatch/HttpClient.h"
 #include "dispatch/UserGatewayReply.h"
 #include "dispatch/UserGatewayRequest.h"
 #include "gateways/GatewaySecrets.h"
+#include "net/HttpClient.h"
 #include "platform/ZelvanoError.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dispatch/ApiRequest.h"
 #include "gateways/UserGateway.h"
+#include "net/ApiRequest.h"
 
 #include <QList>
 #include <QSslCertificate>

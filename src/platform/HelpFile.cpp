@@ -1,9 +1,9 @@
 #include "platform/HelpFile.h"
 
 #include "platform/Paths.h"
-#include "platform/Registry.h"
-#include "platform/SettingsKey.h"
 #include "platform/ZelvanoError.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/SettingsKey.h"
 
 #include <QCoreApplication>
 #include <QFile>

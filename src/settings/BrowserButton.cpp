@@ -1,6 +1,6 @@
 #include "settings/BrowserButton.h"
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include <utility>
 

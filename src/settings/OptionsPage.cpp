@@ -1,10 +1,10 @@
 #include "settings/OptionsPage.h"
 
-#include "dispatch/HttpClient.h"
+#include "net/HttpClient.h"
 #include "platform/Cp1251Fields.h"
-#include "platform/Registry.h"
-#include "platform/SettingsKey.h"
 #include "platform/StrToInt.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/SettingsKey.h"
 #include "settings/BrowserButton.h"
 #include "settings/UnitOptions.h"
 #include "ui_OptionsPage.h"

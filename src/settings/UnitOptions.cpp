@@ -1,9 +1,9 @@
 #include "settings/UnitOptions.h"
 
-#include "dispatch/HttpClient.h"
-#include "platform/Registry.h"
-#include "platform/SettingsKey.h"
+#include "net/HttpClient.h"
 #include "platform/StrToInt.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/SettingsKey.h"
 
 bool ReadBoolOption(const Registry& settings, const QString& name) {
     return settings.valueExists(name) && settings.readBool(name);

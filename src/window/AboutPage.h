@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/PageContext.h"
+#include "frame/PageContext.h"
 
 #include <QString>
 #include <QWidget>

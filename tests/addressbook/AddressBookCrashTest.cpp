@@ -2,7 +2,7 @@
 // was before or as it is after, never half of it.
 
 #include "addressbook/AddressBookStore.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 #include "support/TempHives.h"
 
 #include <QProcess>

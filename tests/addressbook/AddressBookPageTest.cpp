@@ -1,6 +1,6 @@
-#include "AddressBookWindow.h"
 #include "addressbook/UnitConsts.h"
 #include "platform/MessageBoxDialogs.h"
+#include "support/AddressBookWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>

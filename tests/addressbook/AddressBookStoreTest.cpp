@@ -1,7 +1,7 @@
 #include "addressbook/AddressBookStore.h"
 #include "addressbook/NumberRules.h"
-#include "platform/Registry.h"
 #include "platform/ZelvanoError.h"
+#include "platform/registry/Registry.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHives.h"
 

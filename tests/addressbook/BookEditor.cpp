@@ -7,8 +7,8 @@
 
 #include "addressbook/AddressBookStore.h"
 #include "platform/Dialogs.h"
-#include "platform/Registry.h"
 #include "platform/ZelvanoError.h"
+#include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 // Entries of the user's gateways in the address book editor, its list, the status bar
 // and the recipient menu, and the message counters of such a recipient.
 
-#include "AddressBookWindow.h"
 #include "addressbook/UnitConsts.h"
+#include "support/AddressBookWindow.h"
 #include "support/GatewayFiles.h"
 #include "support/TypeText.h"
 

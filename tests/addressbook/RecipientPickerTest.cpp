@@ -1,5 +1,5 @@
-#include "AddressBookWindow.h"
-#include "addressbook/RecipientKind.h"
+#include "addressbook/Recipient.h"
+#include "support/AddressBookWindow.h"
 
 namespace {
 

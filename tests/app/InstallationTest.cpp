@@ -1,7 +1,7 @@
 #include "app/Installation.h"
 #include "composer/BuiltInSignatures.h"
-#include "platform/Registry.h"
 #include "platform/ZelvanoError.h"
+#include "platform/registry/Registry.h"
 #include "support/DamagedHive.h"
 #include "support/FailureOf.h"
 #include "support/FileBytes.h"

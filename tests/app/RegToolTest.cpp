@@ -1,5 +1,5 @@
 #include "RegTool.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 #include "support/DamagedHive.h"
 #include "support/TempHives.h"
 

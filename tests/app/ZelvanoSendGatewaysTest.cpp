@@ -3,14 +3,14 @@
 // tunnels through (so the gateway's host name is never looked up), and no keyring
 // service unless a test starts one.
 
-#include "FakeGateway.h"
+#include "support/FakeGateway.h"
 #include "support/PrivateKeyring.h"
 #include "support/RunProgram.h"
 #include "support/TempHives.h"
 
 #include "platform/Cp1251.h"
 #include "platform/QtKeychainKeyring.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,11 +1,11 @@
-#include "FakeGateway.h"
 #include "support/DamagedHive.h"
+#include "support/FakeGateway.h"
 #include "support/RunProgram.h"
 #include "support/TempHives.h"
 
 #include "dispatch/ProductSettings.h"
 #include "platform/Cp1251.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "FakeGateway.h"
 #include "GatewayCases.h"
-#include "LoopbackClient.h"
+#include "support/FakeGateway.h"
+#include "support/LoopbackClient.h"
 
 #include "dispatch/DispatchSend.h"
 #include "platform/ZelvanoError.h"

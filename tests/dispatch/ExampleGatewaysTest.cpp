@@ -9,9 +9,9 @@
 // - Telnyx, "Send a message": POST /v2/messages, "Authorization: Bearer <API key>",
 //   a JSON object with from, to and text; 200 with "data", or "errors" with "detail".
 
-#include "FakeGateway.h"
-#include "LoopbackClient.h"
 #include "UserGatewayFixture.h"
+#include "support/FakeGateway.h"
+#include "support/LoopbackClient.h"
 
 #include "dispatch/UserGatewaySend.h"
 #include "gateways/GatewaySecrets.h"

@@ -3,7 +3,7 @@
 #include "dispatch/DispatchSend.h"
 #include "dispatch/FormEncode.h"
 #include "dispatch/GatewayRequest.h"
-#include "dispatch/HttpClient.h"
+#include "net/HttpClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "FakeGateway.h"
 #include "GatewayCases.h"
+#include "support/FakeGateway.h"
 
 #include "dispatch/SendJob.h"
-#include "dispatch/TcpTransport.h"
+#include "net/TcpTransport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // of its certificate, the proxy's CONNECT, and the send through the address book's
 // OperatorCode.
 
-#include "FakeGateway.h"
-#include "LoopbackClient.h"
 #include "UserGatewayFixture.h"
+#include "support/FakeGateway.h"
+#include "support/LoopbackClient.h"
 
 #include "dispatch/DispatchSend.h"
+#include "dispatch/ProductSettings.h"
 #include "dispatch/UserGatewaySend.h"
 #include "gateways/GatewayCatalogue.h"
 #include "gateways/GatewaySecrets.h"
-#include "dispatch/ProductSettings.h"
 #include "support/FailureOf.h"
 #include "support/FakeKeyring.h"
 
@@ -222,7 +222,7 @@ TEST_F(UserGatewaySendTest, TheOperatorCodeOfAnEntryPicksTheUsersGateway) {
     LoopbackClient loopback(fake.port());
     const ProductSettings product = ProductSettings::Defaults();
     const auto input = [](int code) {
-        return SendInput{kRecipientAddressBookEntry, code, kNumber, QStringLiteral("Привет"), CaptureSendStamp()};
+        return SendInput{kAddressBookRecipient, code, kNumber, QStringLiteral("Привет"), CaptureSendStamp()};
     };
     EXPECT_TRUE(DispatchSend(loopback.client, product, input(130), &gateways).sent);
     EXPECT_EQ(loopback.dialed->at(0).host, QStringLiteral("gateway.test"));

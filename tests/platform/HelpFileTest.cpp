@@ -1,7 +1,7 @@
 #include "addressbook/UnitConsts.h"
 #include "platform/HelpFile.h"
-#include "platform/Registry.h"
 #include "platform/ZelvanoError.h"
+#include "platform/registry/Registry.h"
 #include "support/TempHives.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/Cp1251.h"
-#include "platform/Registry.h"
-#include "platform/SettingsKey.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/SettingsKey.h"
 #include "sentlog/SentLogModel.h"
 #include "support/MainWindowFixture.h"
 #include "widgets/PlainTextView.h"

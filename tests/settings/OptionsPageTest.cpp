@@ -1,4 +1,4 @@
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 #include "settings/BrowserButton.h"
 #include "support/MainWindowFixture.h"
 #include "ui_OptionsPage.h"

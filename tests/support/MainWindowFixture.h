@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Main.h"
 #include "composer/BuiltInSignatures.h"
 #include "composer/SignatureFile.h"
-#include "platform/Registry.h"
-#include "platform/SettingsKey.h"
+#include "frame/Main.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/SettingsKey.h"
 #include "support/FakePlatform.h"
 #include "support/TempHives.h"
 #include "widgets/StatusBar.h"

@@ -1,6 +1,6 @@
 #include "dispatch/ProductSettings.h"
-#include "platform/Registry.h"
-#include "platform/SettingsKey.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/SettingsKey.h"
 #include "support/MainWindowFixture.h"
 #include "support/TypeText.h"
 #include "widgets/ClickLabel.h"

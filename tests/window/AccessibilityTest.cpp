@@ -3,10 +3,10 @@
 // tree and a button with nothing to read. The walk takes whatever the pages hold, so a
 // page or a control added later is checked as well.
 
-#include "addressbook/AddressBookWindow.h"
 #include "platform/Cp1251.h"
 #include "platform/MessageBoxDialogs.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
+#include "support/AddressBookWindow.h"
 #include "support/RecordingHelp.h"
 #include "support/TypeText.h"
 #include "widgets/Memo.h"

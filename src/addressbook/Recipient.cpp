@@ -1,0 +1,14 @@
+#include "addressbook/Recipient.h"
+
+#include <QObject>
+#include <QVariant>
+
+namespace {
+
+constexpr char kTagProperty[] = "tag";
+
+}  // namespace
+
+int Tag(const QObject* control) { return control->property(kTagProperty).toInt(); }
+
+void SetTag(QObject* control, int tag) { control->setProperty(kTagProperty, tag); }
