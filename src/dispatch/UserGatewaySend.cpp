@@ -1,6 +1,7 @@
 #include "dispatch/UserGatewaySend.h"
 
 #include "dispatch/HttpClient.h"
+#include "dispatch/SendUncertainError.h"
 #include "dispatch/UserGatewayReply.h"
 #include "dispatch/UserGatewayRequest.h"
 #include "gateways/GatewaySecrets.h"
@@ -34,6 +35,8 @@ void PostGatewaySend(HttpClient& client, const PreparedGatewaySend& send) {
     GatewayVerdict verdict;
     try {
         verdict = JudgeGatewayReply(send.gateway, client.Exchange(send.request));
+    } catch (const SendUncertainError& e) {
+        throw SendUncertainError(WithoutSecrets(e.message(), send.secrets));
     } catch (const ZelvanoError& e) {
         throw ZelvanoError(WithoutSecrets(e.message(), send.secrets));
     }
