@@ -104,11 +104,11 @@ ZelvanoError HttpClient::silent(const RequestClock& clock) const {
 }
 
 HttpReply HttpClient::transact(const QByteArray& request, HttpReplyReader::Framing framing, RequestClock& clock) {
+    const int writeWait = clock.waitFor(timeouts.readMs);  // a request already out of time sends nothing
     // From the first byte written on, the gateway may act on the request: whatever
     // then keeps its reply from being read whole leaves the outcome unknown.
     try {
-        if (transport_->write(request, clock.waitFor(timeouts.readMs)) == HttpTransport::Wait::TimedOut)
-            throw silent(clock);
+        if (transport_->write(request, writeWait) == HttpTransport::Wait::TimedOut) throw silent(clock);
 
         HttpReplyReader reader(framing);
         QByteArray incoming;
