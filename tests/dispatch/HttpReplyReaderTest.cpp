@@ -201,7 +201,9 @@ TEST(HttpReplyReader, AStrictReadingRefusesABodyOverItsLimit) {
             EXPECT_EQ(out.error,
                       fits ? QString() : QStringLiteral("Ответ сервера длиннее 1 МБ; он не прочитан до конца"));
             EXPECT_LE(out.reply.body.size(), kStrictReplyBodyLimit);
-            if (fits) EXPECT_EQ(out.reply.body, body);
+            if (fits) {
+                EXPECT_EQ(out.reply.body, body);
+            }
         }
     }
 }
