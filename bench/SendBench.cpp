@@ -27,7 +27,7 @@ void WholeSendOnLoopback(benchmark::State& state) {
     const SendInput input = benchInput();
     for (auto _ : state) {
         const SendOutcome outcome = DispatchSend(client, product, input);
-        if (!outcome.sent) {
+        if (!outcome.sent()) {
             state.SkipWithError(outcome.reason.toStdString().c_str());
             break;
         }

@@ -5,6 +5,8 @@
 #include "app/StoredSettings.h"
 #include "dispatch/DispatchSend.h"
 #include "dispatch/ProductSettings.h"
+#include "dispatch/SendFailureText.h"
+#include "dispatch/UserGatewayRequest.h"
 #include "gateways/UserGateway.h"
 #include "net/HttpClient.h"
 #include "platform/Cp1251.h"
@@ -24,7 +26,7 @@
 
 namespace {
 
-enum ExitCode { kSent = 0, kNotSent = 1, kBadArguments = 2 };
+enum ExitCode { kSent = 0, kNotSent = 1, kBadArguments = 2, kUncertain = 3 };
 
 // False when the text could not be written whole.
 bool print(std::FILE* stream, const QString& text) {
@@ -74,7 +76,8 @@ struct GatewaysOfCommand {
 
 // Loads the gateways when the command lists them, names one, or its entry does; the
 // gateway by id or name becomes the command's operator code. A gateway that is unknown
-// or broken, a number it cannot take or an unreadable --cacert is a ZelvanoError.
+// or broken, a number or text it cannot take or an unreadable --cacert is a
+// ZelvanoError.
 GatewaysOfCommand loadGateways(SendCommand& command) {
     GatewaysOfCommand loaded;
     const bool named = !command.gateways.gateway.isEmpty();
@@ -85,6 +88,8 @@ GatewaysOfCommand loadGateways(SendCommand& command) {
         &loaded.gateways->catalogue().Lookup(named ? command.gateways.gateway : QString::number(command.operatorCode));
     command.operatorCode = loaded.gateway->id;
     CheckUserGatewayNumber(*loaded.gateway, command.number);
+    // A text the gateway's charset cannot hold, as --dry-run finds it.
+    BuildMaskedUserGatewayRequest(*loaded.gateway, command.number, UserGatewayMessage(command.text));
     return loaded;
 }
 
@@ -168,8 +173,14 @@ int main(int argc, char** argv) {
     std::optional<UserGateways> userGateways;
     if (gateways.gateways) userGateways.emplace(gateways.gateways->view());
     const SendOutcome outcome = DispatchSend(client, stored.product, input, userGateways ? &*userGateways : nullptr);
-    if (!outcome.sent) {
-        print(stderr, QStringLiteral("Сообщение было отправлено с ошибками!\n") + outcome.reason + QLatin1Char('\n'));
+    if (outcome.state == SendState::Uncertain) {
+        print(stderr, SendFailureText(outcome) + QLatin1Char('\n'));
+        return kUncertain;
+    }
+    if (outcome.state == SendState::NotSent) {
+        print(stderr, (gateways.gateway ? SendFailureText(outcome)
+                                        : BuiltInSendFailureText() + QLatin1Char('\n') + outcome.reason) +
+                          QLatin1Char('\n'));
         return kNotSent;
     }
     // The message went out whatever becomes of its log line.

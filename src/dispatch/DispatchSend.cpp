@@ -2,6 +2,7 @@
 
 #include "dispatch/FormEncode.h"
 #include "dispatch/ProductSettings.h"
+#include "net/SendUncertainError.h"
 #include "gateways/GatewayCatalogue.h"
 #include "net/HttpClient.h"
 #include "platform/ZelvanoError.h"
@@ -126,8 +127,10 @@ SendOutcome DispatchSend(HttpClient& client, const ProductSettings& product, con
                          const UserGateways* gateways) {
     try {
         PostPreparedSend(client, product, PrepareSend(client, product, input, gateways));
-        return {true, {}};
+        return {SendState::Sent, {}};
+    } catch (const SendUncertainError& e) {
+        return {SendState::Uncertain, e.message()};
     } catch (const ZelvanoError& e) {
-        return {false, e.message()};
+        return {SendState::NotSent, e.message()};
     }
 }

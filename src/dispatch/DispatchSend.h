@@ -41,9 +41,15 @@ struct PreparedSend {
     QStringList body;
 };
 
+// How a send ended: the gateway took the message, surely did not, or may have (the
+// request went out and its reply could not be read whole; see SendUncertainError).
+enum class SendState { Sent, NotSent, Uncertain };
+
 struct SendOutcome {
-    bool sent = false;
-    QString reason;  // why not, when not
+    SendState state = SendState::NotSent;
+    QString reason;  // why not, or why unknown; empty when sent
+
+    bool sent() const { return state == SendState::Sent; }
 };
 
 // The message with every line break as CR LF, the way a Windows text box holds it.
@@ -75,13 +81,15 @@ PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, con
 // Posts a prepared send; for the gateway that wants it, fetches the site's style sheet
 // afterwards and ignores how that fetch ends; a user's gateway's reply is judged by
 // its rules. A failed post is a ZelvanoError, and so is a recipient no gateway serves,
-// before anything is posted: both are failures of the send itself.
+// before anything is posted: both are failures of the send itself. A post whose reply
+// could not be read whole is a SendUncertainError.
 void PostPreparedSend(HttpClient& client, const ProductSettings& product, const PreparedSend& send);
 
 // The style sheet fetch that follows a post to the MegaFon North-West gateway. A
 // failure is a ZelvanoError, which the send ignores.
 void FollowUpFetch(HttpClient& client, const ProductSettings& product);
 
-// PrepareSend and PostPreparedSend, every failure turned into the outcome's reason.
+// PrepareSend and PostPreparedSend, every failure turned into the outcome: not sent,
+// or uncertain for a SendUncertainError, with its reason.
 SendOutcome DispatchSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
                          const UserGateways* gateways = nullptr);

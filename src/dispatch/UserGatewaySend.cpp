@@ -4,6 +4,7 @@
 #include "dispatch/UserGatewayRequest.h"
 #include "gateways/GatewaySecrets.h"
 #include "net/HttpClient.h"
+#include "net/SendUncertainError.h"
 #include "platform/ZelvanoError.h"
 
 #include <algorithm>
@@ -34,6 +35,8 @@ void PostGatewaySend(HttpClient& client, const PreparedGatewaySend& send) {
     GatewayVerdict verdict;
     try {
         verdict = JudgeGatewayReply(send.gateway, client.Exchange(send.request));
+    } catch (const SendUncertainError& e) {
+        throw SendUncertainError(WithoutSecrets(e.message(), send.secrets));
     } catch (const ZelvanoError& e) {
         throw ZelvanoError(WithoutSecrets(e.message(), send.secrets));
     }

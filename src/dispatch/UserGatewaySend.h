@@ -32,7 +32,8 @@ PreparedGatewaySend PrepareGatewaySend(const UserGateway& gateway, const QString
 
 // Sends the request and judges the reply. A message the gateway did not take, or a
 // failure on the way, is a ZelvanoError whose text holds none of the secrets, even
-// when the server echoed one.
+// when the server echoed one; a SendUncertainError when the request went out and its
+// reply could not be read whole.
 void PostGatewaySend(HttpClient& client, const PreparedGatewaySend& send);
 
 // The text with every occurrence of a secret's value replaced by "***".

@@ -4,11 +4,13 @@
 
 #include "addressbook/AddressBookStore.h"
 #include "composer/NewMessagePage.h"
+#include "dispatch/SendFailureText.h"
 #include "dispatch/SendJob.h"
 #include "frame/Main.h"
 #include "frame/OffUiThread.h"
 #include "gateways/LoadedGateways.h"
 #include "net/SendCancel.h"
+#include "net/SendUncertainError.h"
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentLogFile.h"
 #include "settings/OptionsPage.h"
@@ -31,8 +33,9 @@ void TFrmMain::aSendSMSUpdate() {
 // a recipient gone from the address book, a character the code page cannot hold, a
 // user's gateway whose file is gone or broken, a secret the user did not give) goes
 // to the error box, and the action comes back by its update rule. The post and its
-// follow-up end in one of the two dialogs; for a user's gateway the failure's says
-// why, without its secrets. A sent log that cannot be written is not a failed send:
+// follow-up end in the success dialog or a warning: for a built-in gateway the
+// original's one text, for a user's gateway whether the message surely did not go or
+// may have gone, and why, without its secrets. A sent log that cannot be written is not a failed send:
 // the message went out, the error box tells about the file, and the message stays in
 // the box. Esc or the window's close box stops the post: it ends as a failure that
 // says so, and after the close box the window closes once the outcome has been told.
@@ -63,28 +66,29 @@ void TFrmMain::aSendSMSExecute() {
                                     closeRequested = true;
                                     cancel->cancel();
                                 }};
-    bool sent = true;
-    QString reason;
+    SendOutcome outcome{SendState::Sent, {}};
     try {
         RunOffUiThread([&job] { job.Post(); }, stop);
+    } catch (const SendUncertainError& failure) {
+        outcome = {SendState::Uncertain, failure.message()};
     } catch (const std::exception& failure) {
-        sent = false;
-        // A built-in gateway's failure is not explained; a user's gateway tells why.
-        if (job.toUserGateway()) reason = QStringLiteral("\r\n\r\n") + QString::fromUtf8(failure.what());
+        outcome = {SendState::NotSent, QString::fromUtf8(failure.what())};
     }
+    if (cancel->cancelled() && !outcome.sent()) outcome.reason = SendCancelledError().message();
     if (page.hangUpAfterSend()) services_.dialUp.HangUpAllConnections();
-    if (sent) {
+    if (outcome.sent()) {
         services_.dialogs.MessageDlg(QStringLiteral("Сообщение отправлено успешно!"), MsgDlgType::Information,
                                      MsgDlgBtn::OK, 0);
     } else {
-        QString failure = QStringLiteral("Сообщение было отправлено с ошибками!");
-        // Stopped by the user: said so, whichever gateway it was.
-        failure += cancel->cancelled() ? QStringLiteral("\n") + SendCancelledError().message() : reason;
-        services_.dialogs.MessageDlg(failure, MsgDlgType::Warning, MsgDlgBtn::OK, 0);
+        // A built-in gateway's failure is not explained, but a stop by the user is.
+        const QString text = job.toUserGateway()   ? SendFailureText(outcome)
+                             : cancel->cancelled() ? BuiltInSendFailureText() + QStringLiteral("\n") + outcome.reason
+                                                   : BuiltInSendFailureText();
+        services_.dialogs.MessageDlg(text, MsgDlgType::Warning, MsgDlgBtn::OK, 0);
     }
     sendRunning_ = false;
     aSendSMS->setEnabled(true);
-    if (!sent) return;
+    if (!outcome.sent()) return;
 
     // The fields as they stand after the dialog.
     if (optionsPage_->logFile()) {

@@ -3,6 +3,7 @@
 #include "net/HttpReplyReader.h"
 #include "net/HttpUrl.h"
 #include "net/NetworkAddress.h"
+#include "net/SendUncertainError.h"
 #include "net/TcpTransport.h"
 #include "platform/ZelvanoError.h"
 
@@ -102,24 +103,30 @@ ZelvanoError HttpClient::silent(const RequestClock& clock) const {
                               .arg(duration(timeouts.readMs)));
 }
 
-HttpReply HttpClient::transact(const QByteArray& request, RequestClock& clock) {
-    if (transport_->write(request, clock.waitFor(timeouts.readMs)) == HttpTransport::Wait::TimedOut)
-        throw silent(clock);
+HttpReply HttpClient::transact(const QByteArray& request, HttpReplyReader::Framing framing, RequestClock& clock) {
+    const int writeWait = clock.waitFor(timeouts.readMs);  // a request already out of time sends nothing
+    // From the first byte written on, the gateway may act on the request: whatever
+    // then keeps its reply from being read whole leaves the outcome unknown.
+    try {
+        if (transport_->write(request, writeWait) == HttpTransport::Wait::TimedOut) throw silent(clock);
 
-    HttpReplyReader reader;
-    QByteArray incoming;
-    while (!reader.isComplete()) {
-        incoming.clear();
-        if (transport_->read(incoming, clock.waitFor(timeouts.readMs)) == HttpTransport::Wait::TimedOut)
-            throw silent(clock);
-        if (incoming.isEmpty()) {
-            closeConnection();
-            reader.closedByServer();
-        } else {
-            reader.feed(incoming);
+        HttpReplyReader reader(framing);
+        QByteArray incoming;
+        while (!reader.isComplete()) {
+            incoming.clear();
+            if (transport_->read(incoming, clock.waitFor(timeouts.readMs)) == HttpTransport::Wait::TimedOut)
+                throw silent(clock);
+            if (incoming.isEmpty()) {
+                closeConnection();
+                reader.closedByServer();
+            } else {
+                reader.feed(incoming);
+            }
         }
+        return reader.reply();
+    } catch (const ZelvanoError& e) {
+        throw SendUncertainError(e.message());
     }
-    return reader.reply();
 }
 
 void HttpClient::exchange(const QString& url, const QStringList* body, QByteArray& response) {
@@ -137,7 +144,7 @@ void HttpClient::exchange(const QString& url, const QStringList* body, QByteArra
     RequestClock clock(timeouts.requestMs);
     if (!reuse) connect(endpoint, HttpTransport::Channel::Plain, clock);
 
-    const HttpReply reply = transact(request, clock);
+    const HttpReply reply = transact(request, HttpReplyReader::Framing::Tolerant, clock);
     response = reply.body;
     CheckReplySucceeded(reply);
     if (body != nullptr || reply.version10 ||
@@ -193,5 +200,5 @@ HttpReply HttpClient::Exchange(const ApiRequest& request) {
                                      .arg(request.host)
                                      .arg(duration(timeouts.readMs)));
     }
-    return transact(bytes, clock);
+    return transact(bytes, HttpReplyReader::Framing::Strict, clock);
 }

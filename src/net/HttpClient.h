@@ -26,7 +26,9 @@ class RequestClock;
 // record, none of its own; a POST goes out as HTTP/1.0 on a new connection, a GET as
 // HTTP/1.1, possibly on a connection a GET kept open. Redirects are never followed.
 // A request that does not end in a success (see CheckReplySucceeded) is a
-// ZelvanoError with the reason; the reply body is read in every case.
+// ZelvanoError with the reason; the reply body is read in every case. Once the request
+// has been written, a reply that cannot be read whole (cut, lost, refused by its
+// framing, or too slow) is a SendUncertainError: the server may have acted on it.
 // Blocking; it may be used from any one thread at a time.
 class HttpClient {
 public:
@@ -49,8 +51,10 @@ public:
 
     // Sends a user's gateway's request on a connection of its own, through the
     // record's proxy when one is set (https by CONNECT), and returns the reply,
-    // whatever its status: the gateway's own rules judge it. A failure to connect,
-    // to verify the server or to read the reply is a ZelvanoError.
+    // whatever its status: the gateway's own rules judge it. The reply is read as
+    // RFC 9112 frames it, its body up to kStrictReplyBodyLimit. A failure to connect or
+    // to verify the server is a ZelvanoError; one to read the reply, a
+    // SendUncertainError.
     HttpReply Exchange(const ApiRequest& request);
 
     bool hasOpenConnection() const;
@@ -67,7 +71,7 @@ private:
     void connect(const Endpoint& endpoint, HttpTransport::Channel channel, RequestClock& clock);
     void tunnel(const ApiRequest& request, RequestClock& clock);
     // Writes the request and reads the whole reply on the open connection.
-    HttpReply transact(const QByteArray& request, RequestClock& clock);
+    HttpReply transact(const QByteArray& request, HttpReplyReader::Framing framing, RequestClock& clock);
     ZelvanoError silent(const RequestClock& clock) const;
     void closeConnection();
 

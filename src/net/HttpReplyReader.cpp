@@ -30,10 +30,11 @@ std::optional<qint64> parseDecimal(QByteArrayView text, qint64 max) {
     return negative ? -value : value;
 }
 
-// Hexadecimal digits only; anything else, or a size too large to hold, reads as 0.
-qint64 parseChunkSize(QByteArrayView text) {
+// Hexadecimal digits only, within what a qint64 holds.
+std::optional<qint64> parseChunkSize(QByteArrayView text) {
+    if (text.isEmpty()) return std::nullopt;
     while (text.size() > 1 && text.front() == '0') text = text.sliced(1);
-    if (text.isEmpty() || text.size() > 15) return 0;
+    if (text.size() > 15) return std::nullopt;
     qint64 value = 0;
     for (const char c : text) {
         int digit;
@@ -44,7 +45,7 @@ qint64 parseChunkSize(QByteArrayView text) {
         else if (c >= 'A' && c <= 'F')
             digit = c - 'A' + 10;
         else
-            return 0;
+            return std::nullopt;
         value = value * 16 + digit;
     }
     return value;
@@ -66,9 +67,40 @@ QString shown(const QString& text) {
     return out;
 }
 
+// The longest Content-Length a strict reading takes as a number: anything longer
+// is absurd for a reply, and keeps the value within a qint64.
+constexpr qsizetype kLengthDigitsMax = 18;
+
+// Decimal digits only, no sign, as RFC 9110 writes a Content-Length.
+std::optional<qint64> parsePlainLength(QByteArrayView text) {
+    if (text.isEmpty() || text.size() > kLengthDigitsMax) return std::nullopt;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+QString joinedValues(const QList<QByteArray>& values) {
+    QStringList texts;
+    for (const QByteArray& v : values) texts.append(Cp1251::toUnicode(v));
+    return shown(texts.join(QStringLiteral(", ")));
+}
+
+ZelvanoError differingLengths(const QList<QByteArray>& values) {
+    return ZelvanoError(QStringLiteral("Сервер указал у ответа разные длины: Content-Length: %1; ответ не разобрать")
+                            .arg(joinedValues(values)));
+}
+
+ZelvanoError brokenChunks() {
+    return ZelvanoError(QStringLiteral("Сервер нарушил формат ответа, переданного по частям; ответ не разобрать"));
+}
+
 }  // namespace
 
-HttpReplyReader::HttpReplyReader(qsizetype bodyLimit) : bodyLimit_(bodyLimit) {}
+HttpReplyReader::HttpReplyReader(Framing framing)
+    : framing_(framing), bodyLimit_(framing == Framing::Strict ? kStrictReplyBodyLimit : kReplyBodyLimit) {}
 
 bool HttpReplyReader::takeLine(QByteArrayView& bytes, qsizetype limit) {
     const void* found = std::memchr(bytes.data(), '\n', static_cast<size_t>(bytes.size()));
@@ -117,7 +149,10 @@ qsizetype HttpReplyReader::feed(QByteArrayView bytes) {
                 break;
             case Stage::ChunkEnd:
             case Stage::Trailer:
-                if (!takeLine(bytes, 0)) break;
+                // One byte kept is room for a CR: enough to tell an empty line.
+                if (!takeLine(bytes, 1)) break;
+                if (stage_ == Stage::ChunkEnd && framing_ == Framing::Strict && (!line_.isEmpty() || lineOverflow_))
+                    throw brokenChunks();
                 stage_ = stage_ == Stage::ChunkEnd ? Stage::ChunkSize : Stage::Done;
                 line_.clear();
                 lineOverflow_ = false;
@@ -171,35 +206,115 @@ void HttpReplyReader::headerLine() {
 }
 
 void HttpReplyReader::headersDone() {
-    auto valueOf = [this](const char* name) {
+    auto valuesOf = [this](const char* name) {
+        QList<QByteArray> values;
         for (const auto& [n, v] : headers_)
-            if (n.compare(name, Qt::CaseInsensitive) == 0) return Cp1251::toUnicode(v);
-        return QString();
+            if (n.compare(name, Qt::CaseInsensitive) == 0) values.append(v);
+        return values;
     };
-    reply_.location = valueOf("Location");
-    reply_.connection = valueOf("Connection");
-    reply_.contentLength = valueOf("Content-Length");
-    reply_.transferEncoding = valueOf("Transfer-Encoding");
+    const int code = reply_.statusCode;
+    if (code >= 100 && code < 200 && code != 101) {
+        // An interim reply (100 Continue, 102 Processing, ...): the final one follows.
+        headers_.clear();
+        interimSeen_ = true;
+        stage_ = Stage::StatusLine;
+        return;
+    }
+    const QList<QByteArray> lengths = valuesOf("Content-Length");
+    const QList<QByteArray> encodings = valuesOf("Transfer-Encoding");
+    auto first = [](const QList<QByteArray>& values) {
+        return values.isEmpty() ? QString() : Cp1251::toUnicode(values.first());
+    };
+    reply_.location = first(valuesOf("Location"));
+    reply_.connection = first(valuesOf("Connection"));
+    reply_.contentLength = first(lengths);
+    reply_.transferEncoding = first(encodings);
     headers_.clear();
 
-    const std::optional<qint64> length =
-        parseDecimal(reply_.contentLength.trimmed().toLatin1(), std::numeric_limits<qint64>::max() / 10);
-    if (length && *length > 0) {
-        remaining_ = *length;
-        stage_ = Stage::FixedBody;
-    } else if (length && *length == 0) {
+    const std::optional<qint64> length = declaredLength(lengths);
+    if (framing_ == Framing::Tolerant) {
+        if (length && *length > 0) {
+            remaining_ = *length;
+            stage_ = Stage::FixedBody;
+        } else if (length && *length == 0) {
+            stage_ = Stage::Done;
+        } else if (reply_.transferEncoding.contains(QLatin1String("chunked"))) {
+            stage_ = Stage::ChunkSize;
+        } else {
+            stage_ = Stage::UntilClose;
+        }
+        return;
+    }
+
+    if (!lengths.isEmpty() && !encodings.isEmpty())
+        throw ZelvanoError(
+            QStringLiteral("Сервер указал у ответа и Content-Length, и Transfer-Encoding; ответ не разобрать"));
+    if (code == 204 || code == 304) {
         stage_ = Stage::Done;
-    } else if (reply_.transferEncoding.contains(QLatin1String("chunked"))) {
-        stage_ = Stage::ChunkSize;
+    } else if (!encodings.isEmpty()) {
+        // Chunked only as the last coding; otherwise the body runs until the close.
+        const QByteArray last = encodings.join(',').split(',').last().trimmed();
+        stage_ = last.compare("chunked", Qt::CaseInsensitive) == 0 ? Stage::ChunkSize : Stage::UntilClose;
+    } else if (length) {
+        if (*length > bodyLimit_) throw bodyTooLong();
+        remaining_ = *length;
+        stage_ = *length > 0 ? Stage::FixedBody : Stage::Done;
     } else {
         stage_ = Stage::UntilClose;
     }
 }
 
+std::optional<qint64> HttpReplyReader::declaredLength(const QList<QByteArray>& values) const {
+    if (values.isEmpty()) return std::nullopt;
+    if (framing_ == Framing::Tolerant) {
+        // The first value as it stands, unless another one says otherwise.
+        constexpr qint64 kMax = std::numeric_limits<qint64>::max() / 10;
+        const QByteArray firstText = trimmedBlanks(values.first());
+        const std::optional<qint64> first = parseDecimal(firstText, kMax);
+        for (const QByteArray& v : values) {
+            const QByteArray text = trimmedBlanks(v);
+            const std::optional<qint64> value = parseDecimal(text, kMax);
+            if (first && value ? *first != *value : firstText != text) throw differingLengths(values);
+        }
+        return first;
+    }
+    // A list of one value repeated counts as that value (RFC 9110, 8.6).
+    std::optional<qint64> length;
+    for (const QByteArray& v : values) {
+        for (const QByteArray& element : v.split(',')) {
+            const std::optional<qint64> value = parsePlainLength(trimmedBlanks(element));
+            if (!value)
+                throw ZelvanoError(QStringLiteral("Сервер указал у ответа неверную длину: Content-Length: %1; ответ "
+                                                  "не разобрать")
+                                       .arg(joinedValues(values)));
+            if (length && *length != *value) throw differingLengths(values);
+            length = value;
+        }
+    }
+    return length;
+}
+
+ZelvanoError HttpReplyReader::bodyTooLong() const {
+    return ZelvanoError(
+        QStringLiteral("Ответ сервера длиннее %1 МБ; он не прочитан до конца").arg(bodyLimit_ / (1024 * 1024)));
+}
+
 void HttpReplyReader::chunkSizeLine() {
-    const qsizetype blank = line_.indexOf(' ');
-    const bool sizeWhole = blank >= 0 || !lineOverflow_;
-    remaining_ = sizeWhole ? parseChunkSize(QByteArrayView(line_).first(blank < 0 ? line_.size() : blank)) : 0;
+    std::optional<qint64> size;
+    if (framing_ == Framing::Tolerant) {
+        // The size runs to the first blank; one that cannot be read ends the body.
+        const qsizetype blank = line_.indexOf(' ');
+        if (blank >= 0 || !lineOverflow_)
+            size = parseChunkSize(QByteArrayView(line_).first(blank < 0 ? line_.size() : blank));
+        size = size.value_or(0);
+    } else {
+        // The size, then blanks and extensions after a ";".
+        const qsizetype semicolon = line_.indexOf(';');
+        if (semicolon >= 0 || !lineOverflow_)
+            size = parseChunkSize(trimmedBlanks(QByteArrayView(line_).first(semicolon < 0 ? line_.size() : semicolon)));
+        if (!size) throw brokenChunks();
+    }
+    remaining_ = *size;
     stage_ = remaining_ > 0 ? Stage::ChunkData : Stage::Trailer;
     line_.clear();
     lineOverflow_ = false;
@@ -207,6 +322,7 @@ void HttpReplyReader::chunkSizeLine() {
 
 void HttpReplyReader::takeBody(QByteArrayView& bytes, qint64 count) {
     const qsizetype n = static_cast<qsizetype>(std::min<qint64>(count, bytes.size()));
+    if (framing_ == Framing::Strict && reply_.bodySize + n > bodyLimit_) throw bodyTooLong();
     const qsizetype kept = std::clamp<qsizetype>(bodyLimit_ - reply_.body.size(), 0, n);
     reply_.body.append(bytes.first(kept));
     reply_.bodySize += n;
@@ -228,6 +344,8 @@ void HttpReplyReader::closedByServer() {
             return;
         case Stage::StatusLine:
             if (headerBytes_ == 0) throw ZelvanoError(QStringLiteral("Сервер закрыл соединение, ничего не ответив"));
+            if (interimSeen_ && line_.isEmpty())
+                throw ZelvanoError(QStringLiteral("Сервер закрыл соединение, не прислав окончательного ответа"));
             [[fallthrough]];
         case Stage::Headers:
             throw ZelvanoError(QStringLiteral("Сервер закрыл соединение, не дослав заголовки ответа"));

@@ -5,9 +5,15 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
+class ZelvanoError;
+
 // The most of a reply body the client keeps; the rest is read and dropped, so that a
 // server cannot fill the memory.
 constexpr qsizetype kReplyBodyLimit = 64 * 1024;
+// The longest body a strict reading takes: the gateway's rules need all of it.
+constexpr qsizetype kStrictReplyBodyLimit = 1024 * 1024;
 // The most the status line and the header lines may take together.
 constexpr qsizetype kReplyHeaderLimit = 64 * 1024;
 
@@ -28,14 +34,29 @@ struct HttpReply {
 // Reads one HTTP reply from the bytes of a connection, in pieces as they arrive:
 // the status line, the header lines (a line starting with a blank or a tab continues
 // the one above), then the body by Content-Length, by chunks or until the server
-// closes. Works on bytes only; the client feeds it.
+// closes. Interim replies (1xx but 101) before the final one are skipped. Works on
+// bytes only; the client feeds it.
 class HttpReplyReader {
 public:
-    explicit HttpReplyReader(qsizetype bodyLimit = kReplyBodyLimit);
+    enum class Framing {
+        // As browsers of old read: the first usable Content-Length wins, even over
+        // chunked; what cannot be read as a length or a chunk size is passed over; the
+        // body beyond kReplyBodyLimit is read and dropped. Only Content-Length values
+        // that differ are refused.
+        Tolerant,
+        // As RFC 9112 asks: a Content-Length that is no plain number, values that
+        // differ, Content-Length beside Transfer-Encoding, or a chunk that breaks the
+        // format is refused; 204 and 304 have no body; a body over
+        // kStrictReplyBodyLimit is refused, since it cannot be judged whole.
+        Strict,
+    };
+
+    explicit HttpReplyReader(Framing framing = Framing::Tolerant);
 
     // Takes bytes that have arrived and returns how many belong to this reply; it
     // takes none once the reply is complete. A status line without an integer code,
-    // or a header block above kReplyHeaderLimit, is a ZelvanoError.
+    // a header block above kReplyHeaderLimit, or framing the reading refuses, is a
+    // ZelvanoError.
     qsizetype feed(QByteArrayView bytes);
     // The server closed the connection. Completes a body that runs until the close;
     // any other unfinished reply is a ZelvanoError.
@@ -52,12 +73,18 @@ private:
     void statusLine();
     void headerLine();
     void headersDone();
+    // The body's length by Content-Length, or none; values that differ, and for a
+    // strict reading any that is no plain number, are a ZelvanoError.
+    std::optional<qint64> declaredLength(const QList<QByteArray>& values) const;
+    ZelvanoError bodyTooLong() const;
     void chunkSizeLine();
     void takeBody(QByteArrayView& bytes, qint64 count);
 
     Stage stage_ = Stage::StatusLine;
+    Framing framing_;
     qsizetype bodyLimit_;
     qsizetype headerBytes_ = 0;
+    bool interimSeen_ = false;
     QByteArray line_;
     bool lineOverflow_ = false;
     QList<std::pair<QByteArray, QByteArray>> headers_;

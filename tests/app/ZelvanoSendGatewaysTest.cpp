@@ -106,6 +106,8 @@ TEST_F(ZelvanoSendGateways, SendsThroughTheGatewayNamedByIdOrName) {
 
 TEST_F(ZelvanoSendGateways, RefusesWhatTheGatewayCannotTakeBeforeSending) {
     setSecret(QStringLiteral("T0KEN"));
+    putGateway(QStringLiteral("cp1251.json"), R"({"id": 140, "name": "Кириллица", "url": "https://gw.test/send",
+      "charset": "windows-1251", "form": [["to", "{number}"], ["text", "{text}"]]})");
     const struct {
         QStringList arguments;
         const char* says;
@@ -117,6 +119,7 @@ TEST_F(ZelvanoSendGateways, RefusesWhatTheGatewayCannotTakeBeforeSending) {
         {{"--gateway", "130", "--operator", "1", "--number", "4915112345678", "x"}, "Укажите получателя"},
         {{"--gateway", "", "--number", "4915112345678", "x"}, "укажите номер или имя шлюза"},
         {{"--cacert", "/no/such.pem", "--gateway", "130", "--number", "4915112345678", "x"}, "--cacert"},
+        {{"--gateway", "140", "--number", "4915112345678", "Привет 🙂"}, "нет в кодировке Windows-1251"},
     };
     for (const auto& c : cases) {
         const FinishedProgram run = send(c.arguments);
@@ -124,6 +127,38 @@ TEST_F(ZelvanoSendGateways, RefusesWhatTheGatewayCannotTakeBeforeSending) {
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
     }
     EXPECT_EQ(proxy.connectionCount(), 0);
+}
+
+// Exit status 1 when the gateway surely did not take the message, 3 when it may have:
+// the request went out and the reply could not be read whole. Only a success is logged.
+TEST_F(ZelvanoSendGateways, TellsANotSentMessageFromAnUnknownOutcome) {
+    setSecret(QStringLiteral("T0KEN"));
+    storeEntryOfTheGateway();
+    proxy.script({json("400 Bad Request", R"({"message": "Номер заблокирован"})"),
+                  {""},
+                  {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 2\r\n\r\n{}"}});
+    const struct {
+        int exitCode;
+        const char* err;
+    } expected[] = {
+        {1,
+         "Сообщение не отправлено: Шлюз «Мой шлюз» не принял сообщение: Номер заблокирован (HTTP/1.1 400 Bad "
+         "Request)\n"},
+        {3, "Неизвестно, принял ли шлюз сообщение: Сервер закрыл соединение, ничего не ответив\n"},
+        {3,
+         "Неизвестно, принял ли шлюз сообщение: Сервер указал у ответа разные длины: Content-Length: 5, 2; ответ не "
+         "разобрать\n"},
+    };
+    for (const auto& e : expected) {
+        const FinishedProgram run = send(viaProxy() << "--to"
+                                                    << "Ханс"
+                                                    << "x");
+        EXPECT_EQ(run.exitCode, e.exitCode) << run.err.toStdString();
+        EXPECT_EQ(run.err, QString::fromUtf8(e.err));
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    EXPECT_EQ(proxy.requests(3).size(), 3);
+    EXPECT_FALSE(QFile::exists(hives.installDir() + QStringLiteral("/Data/Sent.log")));
 }
 
 TEST_F(ZelvanoSendGateways, WithoutTheSecretNothingIsSentAndTheMissingKeyringIsToldOnce) {

@@ -121,6 +121,8 @@ TEST_F(ZelvanoSend, AFailedSendExitsWithOneAndTheReason) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("500 Internal Server Error"))) << run.err.toStdString();
 }
 
+// A gateway that took the request and did not answer in time may have taken the
+// message: its outcome is unknown, exit status 3.
 TEST_F(ZelvanoSend, TheReadTimeoutOptionLimitsTheWait) {
     gateway.script({{"", false}});
     const Finished run = send(viaFake() << "--read-timeout"
@@ -129,8 +131,10 @@ TEST_F(ZelvanoSend, TheReadTimeoutOptionLimitsTheWait) {
                                         << "2"
                                         << "--developers"
                                         << "x");
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("не отвечает дольше 300 мс"))) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, QStringLiteral("Неизвестно, принял ли шлюз сообщение: Сервер 127.0.0.1:%1 не отвечает дольше "
+                                      "300 мс\n")
+                           .arg(gateway.port()));
 }
 
 TEST_F(ZelvanoSend, ABadProductFileStopsTheSend) {

@@ -67,7 +67,7 @@ TEST(DispatchSend, PostsEveryGatewaysRequestByteForByte) {
                 loopback.client.Request.ProxyPort = gateway.port();
             }
             const SendOutcome outcome = DispatchSend(loopback.client, TestProduct(), caseInput(c));
-            EXPECT_TRUE(outcome.sent) << outcome.reason.toStdString();
+            EXPECT_TRUE(outcome.sent()) << outcome.reason.toStdString();
             const auto requests = gateway.requests(c.followUp ? 2 : 1);
             ASSERT_EQ(requests.size(), c.followUp ? 2 : 1);
             EXPECT_EQ(requests.at(0).bytes, expectedPost(c, viaProxy));
@@ -82,7 +82,7 @@ TEST(DispatchSend, FetchesTheStyleSheetAfterAMegafonNorthWestPostOnANewConnectio
     FakeGateway gateway;
     gateway.script({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", false}});
     LoopbackClient loopback(gateway.port());
-    EXPECT_TRUE(DispatchSend(loopback.client, TestProduct(), caseInput(caseFor(6))).sent);
+    EXPECT_TRUE(DispatchSend(loopback.client, TestProduct(), caseInput(caseFor(6))).sent());
     const auto requests = gateway.requests(2);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.at(1).bytes, kFollowUp);
@@ -95,7 +95,7 @@ TEST(DispatchSend, IgnoresAFailedStyleSheetFetch) {
     gateway.script({FakeGateway::ok(), {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}});
     LoopbackClient loopback(gateway.port());
     const SendOutcome outcome = DispatchSend(loopback.client, TestProduct(), caseInput(caseFor(6)));
-    EXPECT_TRUE(outcome.sent) << outcome.reason.toStdString();
+    EXPECT_TRUE(outcome.sent()) << outcome.reason.toStdString();
     EXPECT_EQ(gateway.requests(2).size(), 2);
 }
 
@@ -104,7 +104,7 @@ TEST(DispatchSend, AFailedPostIsAFailedSendWithTheReason) {
     gateway.script({{"HTTP/1.1 302 Found\r\nLocation: http://nw.megafon.test/ok.html\r\nContent-Length: 0\r\n\r\n"}});
     LoopbackClient loopback(gateway.port());
     const SendOutcome outcome = DispatchSend(loopback.client, TestProduct(), caseInput(caseFor(6)));
-    EXPECT_FALSE(outcome.sent);
+    EXPECT_FALSE(outcome.sent());
     EXPECT_TRUE(outcome.reason.contains(QStringLiteral("http://nw.megafon.test/ok.html")))
         << outcome.reason.toStdString();
     EXPECT_EQ(gateway.requests(1).size(), 1);  // no style sheet after a failed post
@@ -126,7 +126,7 @@ TEST(DispatchSend, SendsNothingForARecipientNoGatewayServes) {
         const SendOutcome outcome =
             DispatchSend(loopback.client, TestProduct(),
                          {c.kind, c.code, QStringLiteral("70001234567"), QStringLiteral("text"), CaseStamp()});
-        EXPECT_FALSE(outcome.sent);
+        EXPECT_FALSE(outcome.sent());
         EXPECT_TRUE(outcome.reason.contains(QString::fromUtf8(c.reasonPart))) << outcome.reason.toStdString();
         EXPECT_TRUE(loopback.dialed->isEmpty());
         EXPECT_EQ(gateway.connectionCount(), 0);
@@ -139,7 +139,7 @@ TEST(DispatchSend, SendsNothingForAMessageWindows1251CannotHold) {
     const SendOutcome outcome =
         DispatchSend(loopback.client, TestProduct(),
                      {1, 1, QStringLiteral("70001234567"), QStringLiteral("Жду 🙂"), CaseStamp()});
-    EXPECT_FALSE(outcome.sent);
+    EXPECT_FALSE(outcome.sent());
     EXPECT_TRUE(outcome.reason.contains(QStringLiteral("🙂"))) << outcome.reason.toStdString();
     EXPECT_TRUE(loopback.dialed->isEmpty());
 }
@@ -160,7 +160,7 @@ TEST(DispatchSend, TrimsTheMessageButCountsItAsTypedWithWindowsLineBreaks) {
         LoopbackClient loopback(gateway.port());
         EXPECT_TRUE(DispatchSend(loopback.client, TestProduct(),
                                  {1, 9, QStringLiteral("380"), QString::fromUtf8(c.message), CaseStamp()})
-                        .sent);
+                        .sent());
         EXPECT_TRUE(gateway.requests().at(0).bytes.endsWith(QByteArray(c.bodyEnd) + "\r\n")) << c.message;
     }
 }
@@ -169,8 +169,8 @@ TEST(DispatchSend, StartsEverySendWithAnEmptyExtraHeaderList) {
     FakeGateway gateway;
     LoopbackClient loopback(gateway.port());
     loopback.client.Request.ExtraHeaders = {QStringLiteral("X-Left-Over: 1")};
-    EXPECT_TRUE(DispatchSend(loopback.client, TestProduct(), caseInput(caseFor(7))).sent);
-    EXPECT_TRUE(DispatchSend(loopback.client, TestProduct(), caseInput(caseFor(1))).sent);
+    EXPECT_TRUE(DispatchSend(loopback.client, TestProduct(), caseInput(caseFor(7))).sent());
+    EXPECT_TRUE(DispatchSend(loopback.client, TestProduct(), caseInput(caseFor(1))).sent());
     const auto requests = gateway.requests(2);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.at(0).bytes, expectedPost(caseFor(7), false));

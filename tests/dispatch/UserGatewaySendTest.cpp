@@ -11,11 +11,14 @@
 #include "dispatch/UserGatewaySend.h"
 #include "gateways/GatewayCatalogue.h"
 #include "gateways/GatewaySecrets.h"
+#include "net/SendUncertainError.h"
 #include "support/FailureOf.h"
 #include "support/FakeKeyring.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +189,64 @@ TEST_F(UserGatewaySendTest, PlainHttpThroughTheProxyNamesTheWholeUrl) {
         proxy.requests().at(0).bytes.startsWith("POST http://gateway.test/v1/send HTTP/1.1\r\nHost: gateway.test\r\n"));
 }
 
+// Sent only when the gateway said so, not sent only when it surely did not take the
+// message, and unknown when the request went out and its reply could not be read whole.
+TEST_F(UserGatewaySendTest, TellsAnUnknownOutcomeFromAFailure) {
+    const QByteArray padding(100 * 1024, 'p');
+    const QByteArray big = R"({"status": "OK", "padding": ")" + padding + R"("})";
+    const QByteArray huge = R"({"status": "OK", "padding": ")" + QByteArray(2 * 1024 * 1024, 'p') + R"("})";
+    struct Case {
+        const char* what;
+        QList<FakeGateway::Reply> replies;  // none: the connection is refused
+        const char* outcome;                // how the send ends, and its reason
+    };
+    const Case cases[] = {
+        {"a success reply over 64 KB", {json("200 OK", big)}, "sent"},
+        {"an interim 100 Continue, then the reply",
+         {{"HTTP/1.1 100 Continue\r\n\r\n" + json("200 OK", kOk).bytes}},
+         "sent"},
+        {"a refusal",
+         {json("400 Bad Request", R"({"message": "no"})")},
+         "not sent: Шлюз «Bearer» не принял сообщение: no (HTTP/1.1 400 Bad Request)"},
+        {"a refused connection", {}, "not sent: Узел gateway.test:80 отказал в соединении"},
+        {"a success reply over 1 MB",
+         {json("200 OK", huge)},
+         "uncertain: Ответ сервера длиннее 1 МБ; он не прочитан до конца"},
+        {"the connection closed after the request", {{""}}, "uncertain: Сервер закрыл соединение, ничего не ответив"},
+        {"a reply cut short",
+         {{"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n{\"status\": \"OK\"}"}},
+         "uncertain: Сервер закрыл соединение, не дослав ответ: получено 16 байт из 20"},
+        {"no reply in time", {{"", false}}, "uncertain: Сервер gateway.test:80 не отвечает дольше 300 мс"},
+        {"lengths that differ",
+         {{"HTTP/1.1 200 OK\r\nContent-Length: 16\r\nContent-Length: 17\r\n\r\n{\"status\": \"OK\"}"}},
+         "uncertain: Сервер указал у ответа разные длины: Content-Length: 16, 17; ответ не разобрать"},
+        {"a status line that echoes the secret",
+         {{"HTTP/1.1 T0KEN\r\n\r\n"}},
+         "uncertain: Сервер прислал строку состояния без числового кода: «HTTP/1.1 ***»"},
+    };
+    const UserGateway plain = GatewayFrom(QByteArray(kBearerGateway).replace("https://", "http://"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<FakeGateway> fake(std::in_place);
+        const std::uint16_t port = fake->port();
+        if (c.replies.isEmpty())
+            fake.reset();
+        else
+            fake->script(c.replies);
+        LoopbackClient loopback(port);
+        loopback.client.timeouts.readMs = 300;
+        QString outcome = QStringLiteral("sent");
+        try {
+            PostGatewaySend(loopback.client, prepare(plain));
+        } catch (const SendUncertainError& e) {
+            outcome = QStringLiteral("uncertain: ") + e.message();
+        } catch (const ZelvanoError& e) {
+            outcome = QStringLiteral("not sent: ") + e.message();
+        }
+        EXPECT_EQ(outcome, QString::fromUtf8(c.outcome));
+    }
+}
+
 TEST_F(UserGatewaySendTest, ASecretTheServerEchoesNeverReachesTheErrorText) {
     FakeGateway fake({.tls = FakeGateway::Tls::Trusted});
     fake.script({json("401 Unauthorized", R"({"message": "Token T0KEN is not valid"})")});
@@ -224,7 +285,7 @@ TEST_F(UserGatewaySendTest, TheOperatorCodeOfAnEntryPicksTheUsersGateway) {
     const auto input = [](int code) {
         return SendInput{kAddressBookRecipient, code, kNumber, QStringLiteral("Привет"), CaptureSendStamp()};
     };
-    EXPECT_TRUE(DispatchSend(loopback.client, product, input(130), &gateways).sent);
+    EXPECT_TRUE(DispatchSend(loopback.client, product, input(130), &gateways).sent());
     EXPECT_EQ(loopback.dialed->at(0).host, QStringLiteral("gateway.test"));
     EXPECT_EQ(loopback.dialed->at(0).port, 443);
 

@@ -321,6 +321,8 @@ TEST_F(SendActionTest, AFailedPostEndsInTheWarningAfterTheHangUp) {
         {"redirect", "HTTP/1.1 302 Found\r\nLocation: http://ok.example/sent.html\r\nContent-Length: 0\r\n\r\n"},
         {"404 with a body", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"},
         {"200 with Location", "HTTP/1.1 200 OK\r\nLocation: /elsewhere\r\nContent-Length: 2\r\n\r\nOK"},
+        // The outcome is unknown, but a built-in gateway's warning stays the one text.
+        {"a reply cut short", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nOK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -337,7 +339,7 @@ TEST_F(SendActionTest, AFailedPostEndsInTheWarningAfterTheHangUp) {
         EXPECT_TRUE(control<QAction>("aSendSMS")->isEnabled());
         EXPECT_EQ(control<TMemo>("mMsg")->Text(), QStringLiteral("Привет"));
     }
-    EXPECT_EQ(gateway.requests(3).size(), 3);
+    EXPECT_EQ(gateway.requests(4).size(), 4);
     EXPECT_FALSE(QFile::exists(logPath()));
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }

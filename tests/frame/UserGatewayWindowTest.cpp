@@ -10,12 +10,13 @@
 #include "support/TypeText.h"
 
 #include <QDirIterator>
+#include <QTimer>
 
 namespace {
 
 const QString kMama = QStringLiteral("Мама");
 const QString kSuccess = QStringLiteral("Сообщение отправлено успешно!");
-const QString kFailure = QStringLiteral("Сообщение было отправлено с ошибками!");
+const QString kNotSent = QStringLiteral("Сообщение не отправлено: ");
 const QString kTokenKey = QStringLiteral("gateway/130/token");
 
 // A bearer-token gateway whose certificate authority is the test one, by its ca_file.
@@ -86,6 +87,53 @@ TEST_F(UserGatewayWindowTest, SendsOverHttpsWithTheKeyringsSecretAndLogsAsAnySen
     EXPECT_TRUE(platform.secretPrompt.asked.isEmpty());
 }
 
+// A warning says whether the message surely did not go or may have gone, and why;
+// only a success is logged. A reply longer than 64 KB is read whole.
+TEST_F(UserGatewayWindowTest, AWarningTellsANotSentMessageFromAnUnknownOutcome) {
+    platform.keyring.values.insert(kTokenKey, QStringLiteral("T0KEN"));
+    logSends();
+    const QByteArray big = R"({"status": "OK", "padding": ")" + QByteArray(100 * 1024, 'p') + R"("})";
+    fake.script({json("400 Bad Request", R"({"message": "Номер заблокирован"})"),
+                 {""},
+                 {"HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n{\"status\": \"OK\"}"},
+                 json("200 OK", big)});
+    compose(kMama, QStringLiteral("Привет"));
+    for (int send = 0; send < 4; ++send) pressSend();
+
+    EXPECT_EQ(dialogTexts(),
+              (QStringList{kNotSent + QStringLiteral("Шлюз «Мой шлюз» не принял сообщение: Номер заблокирован "
+                                                     "(HTTP/1.1 400 Bad Request)"),
+                           QStringLiteral("Неизвестно, принял ли шлюз сообщение: Сервер закрыл соединение, ничего не "
+                                          "ответив"),
+                           QStringLiteral("Неизвестно, принял ли шлюз сообщение: Сервер закрыл соединение, не дослав "
+                                          "ответ: получено 16 байт из 99"),
+                           kSuccess}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(platform.dialogs.shown[i].kind, MsgDlgType::Warning) << i;
+    EXPECT_EQ(platform.dialogs.shown[3].kind, MsgDlgType::Information);
+    EXPECT_EQ(Cp1251::toUnicode(log()).count(QStringLiteral("%Мама (79210000000)%Привет\r\n")), 1)
+        << log().toStdString();
+    EXPECT_EQ(fake.requests(4).size(), 4);
+}
+
+// Esc once the request is on the wire: the gateway may have taken the message.
+TEST_F(UserGatewayWindowTest, AStopAfterTheRequestWentOutLeavesTheOutcomeUnknown) {
+    platform.keyring.values.insert(kTokenKey, QStringLiteral("T0KEN"));
+    fake.script({{"", false}});  // takes the request and never answers
+    compose(kMama, QStringLiteral("Привет"));
+    QTimer onTheWire;
+    onTheWire.setInterval(20);
+    QObject::connect(&onTheWire, &QTimer::timeout, [&] {
+        if (fake.requests(0).isEmpty()) return;
+        onTheWire.stop();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    onTheWire.start();
+    pressSend();
+
+    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("Неизвестно, принял ли шлюз сообщение: Отправка прервана")});
+    EXPECT_TRUE(fake.closedByClient(0));
+}
+
 // The failure dialog says why the gateway refused, with the secret it echoed masked;
 // the secret is nowhere in a dialog, the registry, the log or any file of the run.
 TEST_F(UserGatewayWindowTest, ACanarySecretAppearsInNoDialogAndNoFile) {
@@ -108,8 +156,8 @@ TEST_F(UserGatewayWindowTest, ACanarySecretAppearsInNoDialogAndNoFile) {
     EXPECT_TRUE(
         texts[0].startsWith(QStringLiteral("Связка ключей рабочего стола недоступна: служба ключей не запущена.")))
         << texts[0].toStdString();  // told once in the run
-    EXPECT_TRUE(texts[1].startsWith(kFailure + QStringLiteral("\r\n\r\n"))) << texts[1].toStdString();
-    EXPECT_TRUE(texts[1].contains(QStringLiteral("Token *** is not valid"))) << texts[1].toStdString();
+    EXPECT_EQ(texts[1], kNotSent + QStringLiteral("Шлюз «Мой шлюз» не принял сообщение: Token *** is not valid "
+                                                  "(HTTP/1.1 401 Unauthorized)"));
     EXPECT_EQ(texts[2], kSuccess);
     for (const QString& text : texts + platform.dialogs.errors)
         EXPECT_FALSE(text.contains(QString::fromLatin1(canary))) << text.toStdString();

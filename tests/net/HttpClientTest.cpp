@@ -1,10 +1,13 @@
 #include "support/FakeGateway.h"
 #include "support/LoopbackClient.h"
 
+#include "net/SendUncertainError.h"
 #include "platform/ZelvanoError.h"
 
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,48 @@ TEST(HttpClient, TellsSuccessFromFailureOnTheWire) {
             EXPECT_EQ(response, c.body);
         }
         EXPECT_EQ(gateway.requests().size(), 1);
+    }
+}
+
+// A post that fails before its request is written surely sent nothing; once it is
+// written, a reply that cannot be read whole leaves the outcome unknown, while a whole
+// reply that refuses is a failure.
+TEST(HttpClient, TellsAnUnknownOutcomeFromAFailure) {
+    struct Case {
+        const char* what;
+        std::optional<FakeGateway::Reply> reply;  // none: the connection is refused
+        bool uncertain;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"a refused connection", std::nullopt, false, "отказал в соединении"},
+        {"a refusal", FakeGateway::Reply{"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n"}, false, "500 Oops"},
+        {"closed after the request", FakeGateway::Reply{""}, true, "ничего не ответив"},
+        {"a reply cut short", FakeGateway::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}, true,
+         "получено 3 байт из 9"},
+        {"no reply in time", FakeGateway::Reply{"", false}, true, "не отвечает дольше 300 мс"},
+        {"lengths that differ",
+         FakeGateway::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok"}, true,
+         "разные длины"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<FakeGateway> gateway(std::in_place);
+        const std::uint16_t port = gateway->port();
+        if (c.reply)
+            gateway->script({*c.reply});
+        else
+            gateway.reset();
+        LoopbackClient loopback(port);
+        loopback.client.timeouts.readMs = 300;
+        QByteArray response;
+        try {
+            loopback.client.Post(kUrl, kBody, response);
+            ADD_FAILURE() << "the post succeeded";
+        } catch (const ZelvanoError& e) {
+            EXPECT_EQ(dynamic_cast<const SendUncertainError*>(&e) != nullptr, c.uncertain) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reasonPart))) << e.what();
+        }
     }
 }
 

@@ -13,9 +13,10 @@ struct Outcome {
 
 // Reads a reply that arrives in pieces of the given size, then the server closes
 // the connection if the reader still wants more; then classifies it.
-Outcome readReply(const QByteArray& bytes, qsizetype piece) {
+Outcome readReply(const QByteArray& bytes, qsizetype piece,
+                  HttpReplyReader::Framing framing = HttpReplyReader::Framing::Tolerant) {
     Outcome out;
-    HttpReplyReader reader;
+    HttpReplyReader reader(framing);
     try {
         for (qsizetype at = 0; at < bytes.size() && !reader.isComplete(); at += piece)
             reader.feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
@@ -53,7 +54,14 @@ const Case kCases[] = {
     {"404 with a body", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", false, "404 Not Found",
      "not found"},
     {"500 with a body read to close", "HTTP/1.0 500 Oops\r\n\r\nbroken", false, "500 Oops", "broken"},
-    {"100", "HTTP/1.1 100 Continue\r\nContent-Length: 0\r\n\r\n", false, "100 Continue", ""},
+    {"an interim 100 Continue is skipped",
+     "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", true, "", "ok"},
+    {"interim replies with headers, then the final one",
+     "HTTP/1.1 102 Processing\r\nContent-Length: 5\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"
+     "HTTP/1.1 404 Not Found\r\nContent-Length: 1\r\n\r\nx",
+     false, "404 Not Found", "x"},
+    {"101 is final", "HTTP/1.1 101 Switching Protocols\r\nContent-Length: 0\r\n\r\n", false, "101 Switching", ""},
+    {"closed after an interim reply", "HTTP/1.1 100 Continue\r\n\r\n", false, "не прислав окончательного ответа", ""},
     {"a code below 100", "HTTP/1.1 99 Low\r\nContent-Length: 0\r\n\r\n", false, "99 Low", ""},
     {"a code above 599", "HTTP/1.1 600 High\r\nContent-Length: 0\r\n\r\n", false, "600 High", ""},
     {"a negative code", "HTTP/1.1 -200 Minus\r\nContent-Length: 0\r\n\r\n", false, "-200", ""},
@@ -97,6 +105,105 @@ TEST(HttpReplyReader, ClassifiesAndReadsEveryKindOfReply) {
             EXPECT_EQ(out.succeeded, c.succeeds) << out.error.toStdString();
             EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.errorPart))) << out.error.toStdString();
             EXPECT_EQ(out.reply.body, c.body);
+        }
+    }
+}
+
+// How each reading frames a reply: the tolerant one as browsers of old did, the
+// strict one as RFC 9112 asks.
+TEST(HttpReplyReader, FramesTheBodyAsItsReadingSays) {
+    struct Expected {
+        bool succeeds;
+        const char* errorPart;
+        QByteArray body;
+    };
+    struct FramingCase {
+        const char* name;
+        QByteArray bytes;
+        Expected tolerant;
+        Expected strict;
+    };
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    const Expected differing{false, "разные длины", ""};
+    const Expected invalid{false, "неверную длину", ""};
+    const Expected brokenChunks{false, "нарушил формат ответа, переданного по частям", "ab"};
+    const FramingCase cases[] = {
+        {"two Content-Length lines that differ", ok + "Content-Length: 5\r\nContent-Length: 7\r\n\r\nhello", differing,
+         differing},
+        {"the same Content-Length twice",
+         ok + "Content-Length: 2\r\nContent-Length:  2\r\n\r\nok",
+         {true, "", "ok"},
+         {true, "", "ok"}},
+        {"a list of lengths that differ", ok + "Content-Length: 5, 7\r\n\r\nhello", {true, "", "hello"}, differing},
+        {"a list of one length repeated", ok + "Content-Length: 2, 2\r\n\r\nok", {true, "", "ok"}, {true, "", "ok"}},
+        {"a negative length", ok + "Content-Length: -1\r\n\r\nbody", {true, "", "body"}, invalid},
+        {"a length with a sign", ok + "Content-Length: +2\r\n\r\nok", {true, "", "ok"}, invalid},
+        {"a 20-digit length", ok + "Content-Length: 12345678901234567890\r\n\r\nbody", {true, "", "body"}, invalid},
+        {"an empty length", ok + "Content-Length:\r\n\r\nbody", {true, "", "body"}, invalid},
+        {"Content-Length with chunked",
+         ok + "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n1\r\na",
+         {true, "", "1\r\n"},
+         {false, "и Content-Length, и Transfer-Encoding", ""}},
+        {"chunked in capitals",
+         ok + "Transfer-Encoding: CHUNKED\r\n\r\n1\r\na\r\n0\r\n\r\n",
+         {true, "", "1\r\na\r\n0\r\n\r\n"},
+         {true, "", "a"}},
+        {"chunked not the last coding",
+         ok + "Transfer-Encoding: chunked, gzip\r\n\r\n1\r\na\r\n0\r\n\r\n",
+         {true, "", "a"},
+         {true, "", "1\r\na\r\n0\r\n\r\n"}},
+        {"a chunk size that is no number",
+         ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nab\r\nzz\r\n\r\n",
+         {true, "", "ab"},
+         brokenChunks},
+        {"a chunk size with an extension",
+         ok + "Transfer-Encoding: chunked\r\n\r\n2 ;x=y\r\nab\r\n0\r\n\r\n",
+         {true, "", "ab"},
+         {true, "", "ab"}},
+        {"more data than the chunk size",
+         ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nabXY\r\n0\r\n\r\n",
+         {true, "", "ab"},
+         brokenChunks},
+        {"204 has no body",
+         "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n",
+         {false, "получено 0 байт из 5", ""},
+         {true, "", ""}},
+    };
+    for (const FramingCase& c : cases) {
+        for (const auto framing : {HttpReplyReader::Framing::Tolerant, HttpReplyReader::Framing::Strict}) {
+            const bool strict = framing == HttpReplyReader::Framing::Strict;
+            const Expected& expected = strict ? c.strict : c.tolerant;
+            for (const qsizetype piece : {qsizetype(1), c.bytes.size()}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << (strict ? ", strict" : ", tolerant") << ", pieces of " << piece);
+                const Outcome out = readReply(c.bytes, piece, framing);
+                EXPECT_EQ(out.succeeded, expected.succeeds) << out.error.toStdString();
+                EXPECT_TRUE(out.error.contains(QString::fromUtf8(expected.errorPart))) << out.error.toStdString();
+                EXPECT_EQ(out.reply.body, expected.body);
+            }
+        }
+    }
+}
+
+// The strict reading takes a body of up to 1 MiB whole, and refuses a longer one
+// however it is framed, without keeping more.
+TEST(HttpReplyReader, AStrictReadingRefusesABodyOverItsLimit) {
+    const QByteArray head = "HTTP/1.1 200 OK\r\n";
+    for (const qsizetype size : {kStrictReplyBodyLimit, kStrictReplyBodyLimit + 1}) {
+        const QByteArray body(size, 'b');
+        const QByteArray chunked = QByteArray::number(size, 16) + "\r\n" + body + "\r\n0\r\n\r\n";
+        for (const QByteArray& reply : {head + "Content-Length: " + QByteArray::number(size) + "\r\n\r\n" + body,
+                                        head + "\r\n" + body, head + "Transfer-Encoding: chunked\r\n\r\n" + chunked}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes: " << reply.left(50).constData());
+            const Outcome out = readReply(reply, 64 * 1024, HttpReplyReader::Framing::Strict);
+            const bool fits = size <= kStrictReplyBodyLimit;
+            EXPECT_EQ(out.succeeded, fits) << out.error.toStdString();
+            EXPECT_EQ(out.error,
+                      fits ? QString() : QStringLiteral("Ответ сервера длиннее 1 МБ; он не прочитан до конца"));
+            EXPECT_LE(out.reply.body.size(), kStrictReplyBodyLimit);
+            if (fits) {
+                EXPECT_EQ(out.reply.body, body);
+            }
         }
     }
 }
