@@ -1,5 +1,6 @@
 #include "dispatch/HttpReplyReader.h"
 
+#include "dispatch/ServerTextError.h"
 #include "platform/Cp1251.h"
 #include "platform/ZelvanoError.h"
 
@@ -54,16 +55,6 @@ QByteArray trimmedBlanks(QByteArrayView text) {
     while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t')) text = text.sliced(1);
     while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t')) text.chop(1);
     return text.toByteArray();
-}
-
-// A server's text as a message may show it: no control characters, not too long.
-QString shown(const QString& text) {
-    constexpr qsizetype kMax = 200;
-    QString out = text.left(kMax);
-    for (QChar& c : out)
-        if (c.unicode() < 32 || c.unicode() == 127) c = QLatin1Char('?');
-    if (text.size() > kMax) out += QStringLiteral("…");
-    return out;
 }
 
 }  // namespace
@@ -143,8 +134,8 @@ void HttpReplyReader::statusLine() {
         }
     }
     if (!code)
-        throw ZelvanoError(
-            QStringLiteral("Сервер прислал строку состояния без числового кода: «%1»").arg(shown(reply_.statusLine)));
+        throw ServerTextError(QStringLiteral("Сервер прислал строку состояния без числового кода: %1"),
+                              reply_.statusLine);
     reply_.statusCode = static_cast<int>(*code);
     stage_ = Stage::Headers;
 }
@@ -248,9 +239,9 @@ void CheckReplySucceeded(const HttpReply& reply) {
     if (statusClass == 2 && !hasLocation) return;
     if (hasLocation)
         throw ZelvanoError(QStringLiteral("Сервер ответил «%1» и отправил на «%2»; перенаправления не выполняются")
-                               .arg(shown(reply.statusLine), shown(reply.location)));
+                               .arg(ShownServerText(reply.statusLine), ShownServerText(reply.location)));
     if (statusClass == 3 && reply.statusCode != 304)
         throw ZelvanoError(QStringLiteral("Сервер ответил перенаправлением «%1»; перенаправления не выполняются")
-                               .arg(shown(reply.statusLine)));
-    throw ZelvanoError(QStringLiteral("Сервер не подтвердил приём: «%1»").arg(shown(reply.statusLine)));
+                               .arg(ShownServerText(reply.statusLine)));
+    throw ZelvanoError(QStringLiteral("Сервер не подтвердил приём: «%1»").arg(ShownServerText(reply.statusLine)));
 }
