@@ -66,7 +66,8 @@ std::optional<QRegularExpression> anyOf(QStringList forms) {
 QStringList formsOf(const QString& secret, GatewayCharset charset) {
     QStringList forms = {secret, PercentEncode(secret, charset), FormUrlEncode(secret, charset),
                          JsonEscape(secret, false), JsonEscape(secret, true)};
-    if (charset == GatewayCharset::Utf8) forms.append(Cp1251::toUnicode(secret.toUtf8()));
+    if (charset == GatewayCharset::Utf8)
+        for (qsizetype i = 0, sent = forms.size(); i < sent; ++i) forms.append(Cp1251::toUnicode(forms.at(i).toUtf8()));
     return forms;
 }
 

@@ -23,8 +23,8 @@ inline QByteArray WithLowerHex(QByteArray text) {
 
 // Every form in which a request may carry the secret: as typed; percent-encoded and
 // form-encoded in the gateway's bytes, the hex in either case; JSON-escaped, with
-// what is not ASCII as it is or as "\u" escapes in either case; and its UTF-8 bytes
-// read as Windows-1251, as a status line is read.
+// what is not ASCII as it is or as "\u" escapes in either case; and each of these in
+// UTF-8 bytes read as Windows-1251, as a status line is read.
 inline QStringList SentFormsOf(const QString& secret, bool windows1251) {
     const QByteArray bytes = windows1251 ? Cp1251::fromUnicode(secret) : secret.toUtf8();
     const QByteArray percent = bytes.toPercentEncoding();
@@ -39,15 +39,16 @@ inline QStringList SentFormsOf(const QString& secret, bool windows1251) {
     for (qsizetype at = upperUnits.indexOf(QLatin1String("\\u")); at >= 0;
          at = upperUnits.indexOf(QLatin1String("\\u"), at + 2))
         upperUnits.replace(at + 2, 4, upperUnits.mid(at + 2, 4).toUpper());
-    return {secret,
-            QString::fromLatin1(percent),
-            QString::fromLatin1(WithLowerHex(percent)),
-            QString::fromLatin1(form),
-            QString::fromLatin1(WithLowerHex(form)),
-            json,
-            lowerUnits,
-            upperUnits,
-            Cp1251::toUnicode(secret.toUtf8())};
+    QStringList forms = {secret,
+                         QString::fromLatin1(percent),
+                         QString::fromLatin1(WithLowerHex(percent)),
+                         QString::fromLatin1(form),
+                         QString::fromLatin1(WithLowerHex(form)),
+                         json,
+                         lowerUnits,
+                         upperUnits};
+    for (const QString& sent : QStringList(forms)) forms.append(Cp1251::toUnicode(sent.toUtf8()));
+    return forms;
 }
 
 // A reply that holds what the request carried (its target, the values of its

@@ -219,7 +219,7 @@ TEST_F(UserGatewaySendTest, NoFormOfAnEchoedSecretReachesTheReason) {
             "basic_auth": ["user", "{secret:key}"])"},
     };
     const QStringList secrets = {QStringLiteral("Pw+/=SECRET99"), QStringLiteral("my pass+word/=~*"),
-                                 QStringLiteral("Ключ+Пароль/=1"), QStringLiteral("clé secrète=+/")};
+                                 QStringLiteral("Ключ+\"Пароль/=1"), QStringLiteral("clé secrète=+/")};
     for (const bool windows1251 : {false, true}) {
         for (const auto& placement : placements) {
             const UserGateway g = GatewayFrom(
