@@ -34,8 +34,9 @@ public:
     explicit HttpReplyReader(qsizetype bodyLimit = kReplyBodyLimit);
 
     // Takes bytes that have arrived and returns how many belong to this reply; it
-    // takes none once the reply is complete. A status line without an integer code,
-    // or a header block above kReplyHeaderLimit, is a ZelvanoError.
+    // takes none once the reply is complete. A status line without an integer code
+    // is a ServerTextError quoting it; a header block above kReplyHeaderLimit is a
+    // ZelvanoError.
     qsizetype feed(QByteArrayView bytes);
     // The server closed the connection. Completes a body that runs until the close;
     // any other unfinished reply is a ZelvanoError.
