@@ -21,7 +21,8 @@ QString valueText(const JsonValue& value) { return value.isString() ? value.text
 
 class Judge {
 public:
-    Judge(const UserGateway& gateway, const HttpReply& reply) : gateway_(gateway), reply_(reply) {}
+    Judge(const UserGateway& gateway, const HttpReply& reply, const SecretMask& mask)
+        : gateway_(gateway), reply_(reply), mask_(mask) {}
 
     GatewayVerdict verdict() {
         const QString failed = failedRule();
@@ -29,9 +30,14 @@ public:
         QString reason = failed;
         if (gateway_.errorPointer)
             if (const JsonValue* said = json() ? ResolveJsonPointer(*json_, *gateway_.errorPointer) : nullptr)
-                if (said->type != JsonValue::Type::Null && !valueText(*said).isEmpty()) reason = valueText(*said);
-        return {false, QStringLiteral("Шлюз «%1» не принял сообщение: %2 (%3)")
-                           .arg(gateway_.name, shown(reason), shown(reply_.statusLine))};
+                if (said->type != JsonValue::Type::Null && !valueText(*said).isEmpty())
+                    if (const std::optional<QString> text = quoted(valueText(*said))) reason = *text;
+        const std::optional<QString> status = quoted(reply_.statusLine);
+        QString text = QStringLiteral("Шлюз «%1» не принял сообщение: %2 (%3)")
+                           .arg(gateway_.name, shown(reason),
+                                status ? shown(*status) : QStringLiteral("код %1").arg(reply_.statusCode));
+        if (withheld_) text += QStringLiteral("; ") + SecretMask::WithheldNote();
+        return {false, text};
     }
 
 private:
@@ -45,13 +51,22 @@ private:
             if (!json()) return QStringLiteral("ответ не в формате JSON");
             const JsonValue* found = ResolveJsonPointer(*json_, pointer);
             if (!found) return QStringLiteral("в ответе нет %1").arg(pointer);
-            if (!JsonEquals(*found, expected))
-                return QStringLiteral("в ответе %1 = %2 вместо %3")
-                    .arg(pointer, WriteJson(*found), WriteJson(expected));
+            if (!JsonEquals(*found, expected)) {
+                if (const std::optional<QString> value = quoted(WriteJson(*found)))
+                    return QStringLiteral("в ответе %1 = %2 вместо %3").arg(pointer, *value, WriteJson(expected));
+                return QStringLiteral("в ответе %1 не равно %2").arg(pointer, WriteJson(expected));
+            }
         }
         if (!rule.contains.isEmpty() && !DecodeInCharset(reply_.body, gateway_.charset).contains(rule.contains))
             return QStringLiteral("в ответе нет текста «%1»").arg(rule.contains);
         return {};
+    }
+
+    // What the gateway wrote, masked; nothing, and the note due, when it must not be shown.
+    std::optional<QString> quoted(const QString& gatewayText) {
+        std::optional<QString> text = mask_.quote(gatewayText);
+        if (!text) withheld_ = true;
+        return text;
     }
 
     // The body as JSON, read once; null when it is none.
@@ -68,12 +83,14 @@ private:
 
     const UserGateway& gateway_;
     const HttpReply& reply_;
+    const SecretMask& mask_;
+    bool withheld_ = false;  // a part of the gateway's text was left out
     bool parsed_ = false;
     std::optional<JsonValue> json_;
 };
 
 }  // namespace
 
-GatewayVerdict JudgeGatewayReply(const UserGateway& gateway, const HttpReply& reply) {
-    return Judge(gateway, reply).verdict();
+GatewayVerdict JudgeGatewayReply(const UserGateway& gateway, const HttpReply& reply, const SecretMask& mask) {
+    return Judge(gateway, reply, mask).verdict();
 }

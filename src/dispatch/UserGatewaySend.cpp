@@ -5,9 +5,9 @@
 #include "gateways/GatewaySecrets.h"
 #include "net/HttpClient.h"
 #include "net/SendUncertainError.h"
+#include "net/ServerTextError.h"
+#include "platform/Cp1251.h"
 #include "platform/ZelvanoError.h"
-
-#include <algorithm>
 
 void CheckUserGatewayNumber(const UserGateway& gateway, const QString& number) {
     if (!IsUserGatewayNumber(number))
@@ -17,37 +17,59 @@ void CheckUserGatewayNumber(const UserGateway& gateway, const QString& number) {
                                .arg(kUserGatewayNumberMaxDigits));
 }
 
+namespace {
+
+// Said without the character, which is part of the secret.
+void checkSecretsFitCharset(const UserGateway& gateway, const QHash<QString, QString>& values) {
+    if (gateway.charset != GatewayCharset::Windows1251) return;
+    for (const QString& name : gateway.secretNames())
+        if (Cp1251::firstUnencodable(values.value(name)) >= 0)
+            throw ZelvanoError(QStringLiteral("Ключ «%1» шлюза «%2» содержит символ, которого нет в кодировке "
+                                              "windows-1251: сообщение не отправлено")
+                                   .arg(name, gateway.name));
+}
+
+// The token of the request's Basic credentials when they hold a secret, else empty.
+QString secretBasicCredentials(const UserGateway& gateway, const ApiRequest& request) {
+    if (!gateway.basicAuth || (!gateway.basicAuth->first.uses(TemplatePiece::Kind::Secret) &&
+                               !gateway.basicAuth->second.uses(TemplatePiece::Kind::Secret)))
+        return {};
+    for (const auto& [name, value] : request.headers)
+        if (name.compare("Authorization", Qt::CaseInsensitive) == 0 && value.startsWith("Basic "))
+            return QString::fromLatin1(value.mid(6));
+    return {};
+}
+
+// The failure's message with what it quotes of the gateway's text through the mask.
+QString maskedMessage(const ServerTextError& failure, const SecretMask& mask) {
+    if (!failure.quotes()) return failure.message();
+    const std::optional<QString> quote = mask.quote(failure.quote());
+    return quote ? failure.quoting(*quote) : failure.withNote(SecretMask::WithheldNote());
+}
+
+}  // namespace
+
 PreparedGatewaySend PrepareGatewaySend(const UserGateway& gateway, const QString& number, const QString& typedMessage,
                                        GatewaySecrets& secrets, const QList<QSslCertificate>& extraTrusted) {
     CheckUserGatewayNumber(gateway, number);
     const QHash<QString, QString> values = secrets.Collect(gateway);
-    PreparedGatewaySend send{gateway, {}, values.values()};
-    try {
-        send.request = BuildUserGatewayRequest(gateway, number, UserGatewayMessage(typedMessage), values);
-    } catch (const ZelvanoError& e) {
-        throw ZelvanoError(WithoutSecrets(e.message(), send.secrets));
-    }
+    checkSecretsFitCharset(gateway, values);
+    PreparedGatewaySend send{
+        gateway, BuildUserGatewayRequest(gateway, number, UserGatewayMessage(typedMessage), values), {}};
+    send.mask = SecretMask(gateway, values.values(), secretBasicCredentials(gateway, send.request));
     send.request.extraTrusted += extraTrusted;
     return send;
 }
 
 void PostGatewaySend(HttpClient& client, const PreparedGatewaySend& send) {
-    GatewayVerdict verdict;
+    HttpReply reply;
     try {
-        verdict = JudgeGatewayReply(send.gateway, client.Exchange(send.request));
+        reply = client.Exchange(send.request);
     } catch (const SendUncertainError& e) {
-        throw SendUncertainError(WithoutSecrets(e.message(), send.secrets));
-    } catch (const ZelvanoError& e) {
-        throw ZelvanoError(WithoutSecrets(e.message(), send.secrets));
+        throw SendUncertainError(maskedMessage(e, send.mask));
+    } catch (const ServerTextError& e) {
+        throw ZelvanoError(maskedMessage(e, send.mask));
     }
-    if (!verdict.sent) throw ZelvanoError(WithoutSecrets(verdict.reason, send.secrets));
-}
-
-QString WithoutSecrets(QString text, const QStringList& secrets) {
-    // The longest first, so that a secret inside another goes with it.
-    QStringList ordered = secrets;
-    std::sort(ordered.begin(), ordered.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& secret : ordered)
-        if (!secret.isEmpty()) text.replace(secret, QStringLiteral("***"));
-    return text;
+    const GatewayVerdict verdict = JudgeGatewayReply(send.gateway, reply, send.mask);
+    if (!verdict.sent) throw ZelvanoError(verdict.reason);
 }

@@ -124,6 +124,8 @@ HttpReply HttpClient::transact(const QByteArray& request, HttpReplyReader::Frami
             }
         }
         return reader.reply();
+    } catch (const ServerTextError& e) {
+        throw SendUncertainError(e);
     } catch (const ZelvanoError& e) {
         throw SendUncertainError(e.message());
     }

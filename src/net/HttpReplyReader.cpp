@@ -1,5 +1,6 @@
 #include "net/HttpReplyReader.h"
 
+#include "net/ServerTextError.h"
 #include "platform/Cp1251.h"
 #include "platform/ZelvanoError.h"
 
@@ -57,16 +58,6 @@ QByteArray trimmedBlanks(QByteArrayView text) {
     return text.toByteArray();
 }
 
-// A server's text as a message may show it: no control characters, not too long.
-QString shown(const QString& text) {
-    constexpr qsizetype kMax = 200;
-    QString out = text.left(kMax);
-    for (QChar& c : out)
-        if (c.unicode() < 32 || c.unicode() == 127) c = QLatin1Char('?');
-    if (text.size() > kMax) out += QStringLiteral("…");
-    return out;
-}
-
 // The longest Content-Length a strict reading takes as a number: anything longer
 // is absurd for a reply, and keeps the value within a qint64.
 constexpr qsizetype kLengthDigitsMax = 18;
@@ -85,12 +76,13 @@ std::optional<qint64> parsePlainLength(QByteArrayView text) {
 QString joinedValues(const QList<QByteArray>& values) {
     QStringList texts;
     for (const QByteArray& v : values) texts.append(Cp1251::toUnicode(v));
-    return shown(texts.join(QStringLiteral(", ")));
+    return texts.join(QStringLiteral(", "));
 }
 
-ZelvanoError differingLengths(const QList<QByteArray>& values) {
-    return ZelvanoError(QStringLiteral("Сервер указал у ответа разные длины: Content-Length: %1; ответ не разобрать")
-                            .arg(joinedValues(values)));
+ServerTextError differingLengths(const QList<QByteArray>& values) {
+    return ServerTextError(
+        QStringLiteral("Сервер указал у ответа разные длины: Content-Length: %1; ответ не разобрать"),
+        joinedValues(values));
 }
 
 ZelvanoError brokenChunks() {
@@ -178,8 +170,8 @@ void HttpReplyReader::statusLine() {
         }
     }
     if (!code)
-        throw ZelvanoError(
-            QStringLiteral("Сервер прислал строку состояния без числового кода: «%1»").arg(shown(reply_.statusLine)));
+        throw ServerTextError(QStringLiteral("Сервер прислал строку состояния без числового кода: %1"),
+                              reply_.statusLine);
     reply_.statusCode = static_cast<int>(*code);
     stage_ = Stage::Headers;
 }
@@ -284,9 +276,9 @@ std::optional<qint64> HttpReplyReader::declaredLength(const QList<QByteArray>& v
         for (const QByteArray& element : v.split(',')) {
             const std::optional<qint64> value = parsePlainLength(trimmedBlanks(element));
             if (!value)
-                throw ZelvanoError(QStringLiteral("Сервер указал у ответа неверную длину: Content-Length: %1; ответ "
-                                                  "не разобрать")
-                                       .arg(joinedValues(values)));
+                throw ServerTextError(
+                    QStringLiteral("Сервер указал у ответа неверную длину: Content-Length: %1; ответ не разобрать"),
+                    joinedValues(values));
             if (length && *length != *value) throw differingLengths(values);
             length = value;
         }
@@ -366,9 +358,9 @@ void CheckReplySucceeded(const HttpReply& reply) {
     if (statusClass == 2 && !hasLocation) return;
     if (hasLocation)
         throw ZelvanoError(QStringLiteral("Сервер ответил «%1» и отправил на «%2»; перенаправления не выполняются")
-                               .arg(shown(reply.statusLine), shown(reply.location)));
+                               .arg(ShownServerText(reply.statusLine), ShownServerText(reply.location)));
     if (statusClass == 3 && reply.statusCode != 304)
         throw ZelvanoError(QStringLiteral("Сервер ответил перенаправлением «%1»; перенаправления не выполняются")
-                               .arg(shown(reply.statusLine)));
-    throw ZelvanoError(QStringLiteral("Сервер не подтвердил приём: «%1»").arg(shown(reply.statusLine)));
+                               .arg(ShownServerText(reply.statusLine)));
+    throw ZelvanoError(QStringLiteral("Сервер не подтвердил приём: «%1»").arg(ShownServerText(reply.statusLine)));
 }

@@ -54,8 +54,9 @@ public:
     explicit HttpReplyReader(Framing framing = Framing::Tolerant);
 
     // Takes bytes that have arrived and returns how many belong to this reply; it
-    // takes none once the reply is complete. A status line without an integer code,
-    // a header block above kReplyHeaderLimit, or framing the reading refuses, is a
+    // takes none once the reply is complete. A status line without an integer code
+    // is a ServerTextError quoting it; a header block above kReplyHeaderLimit, or
+    // framing the reading refuses, is a
     // ZelvanoError.
     qsizetype feed(QByteArrayView bytes);
     // The server closed the connection. Completes a body that runs until the close;

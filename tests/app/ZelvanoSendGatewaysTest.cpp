@@ -6,6 +6,7 @@
 #include "support/FakeGateway.h"
 #include "support/PrivateKeyring.h"
 #include "support/RunProgram.h"
+#include "support/SecretEcho.h"
 #include "support/TempHives.h"
 
 #include "platform/Cp1251.h"
@@ -146,8 +147,8 @@ TEST_F(ZelvanoSendGateways, TellsANotSentMessageFromAnUnknownOutcome) {
          "Request)\n"},
         {3, "Неизвестно, принял ли шлюз сообщение: Сервер закрыл соединение, ничего не ответив\n"},
         {3,
-         "Неизвестно, принял ли шлюз сообщение: Сервер указал у ответа разные длины: Content-Length: 5, 2; ответ не "
-         "разобрать\n"},
+         "Неизвестно, принял ли шлюз сообщение: Сервер указал у ответа разные длины: Content-Length: «5, 2»; ответ "
+         "не разобрать\n"},
     };
     for (const auto& e : expected) {
         const FinishedProgram run = send(viaProxy() << "--to"
@@ -282,6 +283,42 @@ TEST_F(ZelvanoSendGateways, ACanarySecretAppearsNowhere) {
             QFile file(files.next());
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
             EXPECT_FALSE(file.readAll().contains(canary)) << file.fileName().toStdString();
+        }
+    }
+}
+
+// A gateway that echoes the request in its status line and its error, the secret in
+// each form it was sent (in the query, the JSON body and the Basic credentials): no
+// form reaches standard error, nor the request --dry-run shows.
+TEST_F(ZelvanoSendGateways, NoFormOfAnEchoedSecretReachesTheOutput) {
+    putGateway(QStringLiteral("echo.json"), R"({"id": 131, "name": "Эхо", "method": "POST",
+      "url": "https://gateway.test/s?key={secret:token}&to={number}",
+      "json": {"key": "{secret:token}", "text": "{text}"}, "basic_auth": ["user", "{secret:token}"],
+      "error": {"json": "/message"}})");
+    const QString secret = QStringLiteral("Pw+/= Ключ\"99é");
+    setSecret(secret);
+    QStringList forms = SentFormsOf(secret, false);
+    forms.append(QString::fromLatin1(("user:" + secret.toUtf8()).toBase64()));
+    const QStringList arguments = QStringList{"--gateway", "131", "--number", "4915112345678", "x"};
+    proxy.script({EchoingReply(), EchoingReply(true)});
+    QList<FinishedProgram> runs;
+    runs << send(viaProxy() + arguments) << send(viaProxy() + arguments)
+         << send(viaProxy() << "--dry-run" << arguments);
+    EXPECT_EQ(runs.at(0).exitCode, 1);
+    EXPECT_TRUE(runs.at(0).err.contains(QStringLiteral("Шлюз «Эхо» не принял сообщение: ")))
+        << runs.at(0).err.toStdString();
+    // A status line that cannot be read leaves the outcome unknown.
+    EXPECT_EQ(runs.at(1).exitCode, 3);
+    EXPECT_TRUE(runs.at(1).err.contains(QStringLiteral("без числового кода: «"))) << runs.at(1).err.toStdString();
+    EXPECT_EQ(runs.at(2).exitCode, 0);
+    const QString request = QString::fromUtf8(proxy.requests().at(0).bytes);
+    EXPECT_TRUE(request.contains(forms.at(1)) && request.contains(forms.at(5)) && request.contains(forms.last()))
+        << "the secret went percent-encoded, JSON-escaped and in the Basic token";
+    for (const FinishedProgram& run : runs) {
+        EXPECT_TRUE((run.err + run.out).contains(QStringLiteral("***"))) << run.err.toStdString();
+        for (const QString& form : forms) {
+            EXPECT_FALSE(run.err.contains(form)) << form.toStdString() << " in " << run.err.toStdString();
+            EXPECT_FALSE(run.out.contains(form)) << form.toStdString() << " in " << run.out.toStdString();
         }
     }
 }

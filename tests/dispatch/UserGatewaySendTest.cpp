@@ -5,6 +5,7 @@
 #include "UserGatewayFixture.h"
 #include "support/FakeGateway.h"
 #include "support/LoopbackClient.h"
+#include "support/SecretEcho.h"
 
 #include "dispatch/DispatchSend.h"
 #include "dispatch/ProductSettings.h"
@@ -12,6 +13,7 @@
 #include "gateways/GatewayCatalogue.h"
 #include "gateways/GatewaySecrets.h"
 #include "net/SendUncertainError.h"
+#include "platform/Cp1251.h"
 #include "support/FailureOf.h"
 #include "support/FakeKeyring.h"
 
@@ -21,6 +23,8 @@
 #include <optional>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +45,17 @@ protected:
     QString sendTo(FakeGateway& fake, const UserGateway& g, const QList<QSslCertificate>& trusted = TestCa()) {
         LoopbackClient loopback(fake.port());
         return FailureOf([&] { PostGatewaySend(loopback.client, prepare(g, trusted)); })
+            .replace(QStringLiteral("<no failure>"), QString());
+    }
+    // The same with a secret stored for this send alone.
+    QString sendTo(FakeGateway& fake, const UserGateway& g, const QString& key, const QString& secret) {
+        keyring.values.insert(key, secret);
+        GatewaySecrets given{{.keyring = &keyring}};
+        LoopbackClient loopback(fake.port());
+        return FailureOf([&] {
+                   PostGatewaySend(loopback.client,
+                                   PrepareGatewaySend(g, kNumber, QStringLiteral("Привет"), given, TestCa()));
+               })
             .replace(QStringLiteral("<no failure>"), QString());
     }
 
@@ -219,10 +234,11 @@ TEST_F(UserGatewaySendTest, TellsAnUnknownOutcomeFromAFailure) {
         {"no reply in time", {{"", false}}, "uncertain: Сервер gateway.test:80 не отвечает дольше 300 мс"},
         {"lengths that differ",
          {{"HTTP/1.1 200 OK\r\nContent-Length: 16\r\nContent-Length: 17\r\n\r\n{\"status\": \"OK\"}"}},
-         "uncertain: Сервер указал у ответа разные длины: Content-Length: 16, 17; ответ не разобрать"},
-        {"a status line that echoes the secret",
+         "uncertain: Сервер указал у ответа разные длины: Content-Length: «16, 17»; ответ не разобрать"},
+        {"a status line that echoes the secret, too short to mask",
          {{"HTTP/1.1 T0KEN\r\n\r\n"}},
-         "uncertain: Сервер прислал строку состояния без числового кода: «HTTP/1.1 ***»"},
+         "uncertain: Сервер прислал строку состояния без числового кода: текст ответа скрыт, так как в нём есть "
+         "ключ шлюза"},
     };
     const UserGateway plain = GatewayFrom(QByteArray(kBearerGateway).replace("https://", "http://"));
     for (const Case& c : cases) {
@@ -247,13 +263,109 @@ TEST_F(UserGatewaySendTest, TellsAnUnknownOutcomeFromAFailure) {
     }
 }
 
-TEST_F(UserGatewaySendTest, ASecretTheServerEchoesNeverReachesTheErrorText) {
-    FakeGateway fake({.tls = FakeGateway::Tls::Trusted});
-    fake.script({json("401 Unauthorized", R"({"message": "Token T0KEN is not valid"})")});
-    EXPECT_EQ(sendTo(fake, GatewayFrom(kBearerGateway)),
-              QStringLiteral("Шлюз «Bearer» не принял сообщение: Token *** is not valid (HTTP/1.1 401 Unauthorized)"));
-    EXPECT_EQ(WithoutSecrets(QStringLiteral("ab abc"), {QStringLiteral("ab"), QStringLiteral("abc")}),
-              QStringLiteral("*** ***"));
+// A gateway that echoes the request shows a secret in the form it was sent, in its
+// status line and in the error it gives, wherever the request carried it and in
+// either charset: no form of it reaches the reason, which still says what happened.
+TEST_F(UserGatewaySendTest, NoFormOfAnEchoedSecretReachesTheReason) {
+    const struct {
+        const char* where;
+        const char* request;
+    } placements[] = {
+        {"the query", R"("url": "http://gateway.test/s?key={secret:key}&to={number}&m={text}")"},
+        {"a form", R"("method": "POST", "url": "http://gateway.test/s?to={number}&m={text}",
+            "form": [["key", "{secret:key}"]])"},
+        {"a JSON body", R"("method": "POST", "url": "http://gateway.test/s?to={number}&m={text}",
+            "json": {"key": "{secret:key}"})"},
+        {"a header", R"("url": "http://gateway.test/s?to={number}&m={text}", "headers": [["X-Key", "{secret:key}"]])"},
+        {"Basic credentials", R"("url": "http://gateway.test/s?to={number}&m={text}",
+            "basic_auth": ["user", "{secret:key}"])"},
+    };
+    const QStringList secrets = {QStringLiteral("Pw+/=SECRET99"), QStringLiteral("my pass+word/=~*"),
+                                 QStringLiteral("Ключ+\"Пароль/=1"), QStringLiteral("clé secrète=+/")};
+    for (const bool windows1251 : {false, true}) {
+        for (const auto& placement : placements) {
+            const UserGateway g = GatewayFrom(
+                QStringLiteral(R"({"id": 140, "name": "Эхо", "charset": "%1", %2, "error": {"json": "/message"}})")
+                    .arg(windows1251 ? "windows-1251" : "utf-8", placement.request)
+                    .toUtf8()
+                    .constData());
+            for (const QString& secret : secrets) {
+                if (windows1251 && secret.contains(QChar(u'é'))) continue;
+                QStringList forms = SentFormsOf(secret, windows1251);
+                const QByteArray bytes = windows1251 ? Cp1251::fromUnicode(secret) : secret.toUtf8();
+                forms.append(QString::fromLatin1(("user:" + bytes).toBase64()));
+                for (const bool codeless : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << placement.where << ", " << secret.toStdString()
+                                                    << (windows1251 ? ", windows-1251" : ", utf-8")
+                                                    << (codeless ? ", no status code" : ""));
+                    FakeGateway fake;
+                    fake.script({EchoingReply(codeless)});
+                    const QString reason = sendTo(fake, g, QStringLiteral("gateway/140/key"), secret);
+                    const QByteArray sent = fake.requests().value(0).bytes;
+                    const QString request = windows1251 ? Cp1251::toUnicode(sent) : QString::fromUtf8(sent);
+                    EXPECT_TRUE(std::any_of(forms.begin(), forms.end(),
+                                            [&](const QString& form) { return request.contains(form); }))
+                        << "the request carried none of the forms: " << sent.constData();
+                    EXPECT_TRUE(reason.startsWith(codeless
+                                                      ? QStringLiteral("Сервер прислал строку состояния без числового "
+                                                                       "кода: «")
+                                                      : QStringLiteral("Шлюз «Эхо» не принял сообщение: ")))
+                        << reason.toStdString();
+                    EXPECT_GE(reason.count(QStringLiteral("***")), codeless ? 1 : 2) << reason.toStdString();
+                    for (const QString& form : forms)
+                        EXPECT_FALSE(reason.contains(form)) << form.toStdString() << " in " << reason.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// A secret too short to mask would have its stars spell it out amid the gateway's
+// letters ("Bad Cr***d***ntials"): the gateway's text that holds it is left out with a
+// note, the status line for its code, and the program's words and the gateway's name
+// stay whole. A longer one is masked where it stands.
+TEST_F(UserGatewaySendTest, AShortSecretWithholdsTheGatewaysTextInsteadOfGarblingIt) {
+    const QString refused = QStringLiteral("Шлюз «Bearer» не принял сообщение: ");
+    const QString note = QStringLiteral("; текст ответа скрыт, так как в нём есть ключ шлюза");
+    const struct {
+        const char* secret;
+        QByteArray reply;
+        QString reason;
+    } cases[] = {
+        {"e", json("401 Unauthorized", R"({"message": "Bad Credentials"})").bytes,
+         refused + "код ответа 401 (код 401)" + note},
+        {"Cr", json("401 Unauthorized", R"({"message": "Bad Credentials"})").bytes,
+         refused + "код ответа 401 (HTTP/1.1 401 Unauthorized)" + note},
+        {"e", json("200 OK", R"({"status": "Denied"})").bytes,
+         refused + R"(в ответе /status не равно "OK" (HTTP/1.1 200 OK))" + note},
+        {"e", "HTTP/1.1 Bad Credentials\r\n\r\n",
+         "Сервер прислал строку состояния без числового кода: текст ответа скрыт, так как в нём есть ключ шлюза"},
+        {"T0KEN", json("401 Unauthorized", R"({"message": "Token T0KEN is not valid"})").bytes,
+         refused + "код ответа 401 (HTTP/1.1 401 Unauthorized)" + note},
+        {"zq9", json("401 Unauthorized", R"({"message": "Bad Credentials"})").bytes,
+         refused + "Bad Credentials (HTTP/1.1 401 Unauthorized)"},
+        {"T0KEN9", json("401 Unauthorized", R"({"message": "Token T0KEN9 is not valid"})").bytes,
+         refused + "Token *** is not valid (HTTP/1.1 401 Unauthorized)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.constData());
+        FakeGateway fake({.tls = FakeGateway::Tls::Trusted});
+        fake.script({{c.reply}});
+        EXPECT_EQ(sendTo(fake, GatewayFrom(kBearerGateway), QStringLiteral("gateway/130/token"),
+                         QString::fromLatin1(c.secret))
+                      .toStdString(),
+                  c.reason.toStdString());
+    }
+}
+
+// The charset's refusal would name the character, which is part of the secret.
+TEST_F(UserGatewaySendTest, ASecretTheCharsetCannotHoldIsNamedNotShown) {
+    keyring.values.insert(QStringLiteral("gateway/130/token"), QStringLiteral("clé-secrète"));
+    const UserGateway g = GatewayFrom(
+        QByteArray(kBearerGateway).replace(R"("name": "Bearer",)", R"("name": "Bearer", "charset": "windows-1251",)"));
+    EXPECT_EQ(FailureOf([&] { prepare(g); }),
+              QStringLiteral("Ключ «token» шлюза «Bearer» содержит символ, которого нет в кодировке windows-1251: "
+                             "сообщение не отправлено"));
 }
 
 TEST_F(UserGatewaySendTest, AWrongNumberOrAMissingSecretStopsTheSendBeforeTheWire) {

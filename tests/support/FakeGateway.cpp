@@ -113,6 +113,7 @@ private:
             owner_.changed_.wakeAll();
         }
         reply = owner_.nextReply();
+        if (reply.echo) reply.bytes = reply.echo(request);
         auto finish = [socket, reply, serverClosing] {
             if (!reply.close) return;
             *serverClosing = true;

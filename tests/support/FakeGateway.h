@@ -8,6 +8,7 @@
 #include <QWaitCondition>
 
 #include <cstdint>
+#include <functional>
 
 // The folder of the TLS fixtures.
 QString TestTlsFile(const char* name);
@@ -37,6 +38,8 @@ public:
         bool close = true;
         // Send one byte every so many milliseconds instead of all at once.
         int trickleMs = 0;
+        // When set, the bytes are made from the request answered: a gateway that echoes it.
+        std::function<QByteArray(const QByteArray& request)> echo = nullptr;
     };
     struct Request {
         int connection;  // 0 for the first connection accepted, and so on
