@@ -7,10 +7,10 @@
 #include "UserGatewayFixture.h"
 
 #include "dispatch/DispatchSend.h"
+#include "dispatch/ProductSettings.h"
 #include "dispatch/UserGatewaySend.h"
 #include "gateways/GatewayCatalogue.h"
 #include "gateways/GatewaySecrets.h"
-#include "dispatch/ProductSettings.h"
 #include "support/FailureOf.h"
 #include "support/FakeKeyring.h"
 
@@ -98,6 +98,24 @@ TEST_F(UserGatewaySendTest, RefusesACertificateItCannotTrustNamingHostAndReason)
         EXPECT_EQ(FailureOf([&] { PostGatewaySend(loopback.client, prepare(GatewayFrom(kBearerGateway))); }),
                   QStringLiteral("Защищённое соединение с gateway.test не установлено за 300 мс"));
     }
+}
+
+// A certificate must name the host in subjectAltName, a host name and an IP address
+// alike; its subject's common name is not enough, as browsers have it.
+TEST_F(UserGatewaySendTest, RefusesACertificateThatNamesTheHostOnlyInItsCommonName) {
+    for (const char* host : {"127.0.0.1", "gateway.test"}) {
+        SCOPED_TRACE(host);
+        FakeGateway fake({.tls = FakeGateway::Tls::NoAltNames});
+        const UserGateway g = GatewayFrom(QByteArray(kBearerGateway).replace("gateway.test", host));
+        EXPECT_EQ(sendTo(fake, g), QStringLiteral("Не удалось установить защищённое соединение с %1: сертификат "
+                                                  "сервера называет %1 лишь в поле CN, а не в subjectAltName")
+                                       .arg(QLatin1String(host)));
+        EXPECT_TRUE(fake.requests(0).isEmpty());
+    }
+    // The same address in subjectAltName passes.
+    FakeGateway fake({.tls = FakeGateway::Tls::Trusted});
+    fake.script({json("200 OK", kOk)});
+    EXPECT_EQ(sendTo(fake, GatewayFrom(QByteArray(kBearerGateway).replace("gateway.test", "127.0.0.1"))), QString());
 }
 
 TEST_F(UserGatewaySendTest, TheGatewaysCaFileIsTrustedForItAlone) {
@@ -237,3 +255,4 @@ TEST_F(UserGatewaySendTest, TheOperatorCodeOfAnEntryPicksTheUsersGateway) {
               QStringLiteral("Неизвестный код оператора 130: шлюза для него нет"));
     EXPECT_EQ(fake.connectionCount(), 1);
 }
+
