@@ -8,6 +8,7 @@
 #include "dispatch/ProductSettings.h"
 #include "gateways/UserGateway.h"
 #include "platform/Cp1251.h"
+#include "platform/EscapeControls.h"
 #include "platform/LocaleFormats.h"
 #include "platform/Registry.h"
 #include "platform/SettingsKey.h"
@@ -26,9 +27,10 @@ namespace {
 
 enum ExitCode { kSent = 0, kNotSent = 1, kBadArguments = 2 };
 
-// False when the text could not be written whole.
+// False when the text could not be written whole. What a file or a server said is
+// part of it, so no control character but LF reaches the terminal.
 bool print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = EscapeControls(text, LineBreaks::Kept).toUtf8();
     return std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream) ==
                static_cast<size_t>(bytes.size()) &&
            std::fflush(stream) == 0;
@@ -133,10 +135,7 @@ int main(int argc, char** argv) {
         print(stderr, e.message() + QLatin1Char('\n'));
         return kBadArguments;
     }
-    if (command.gateways.list) {
-        ListGateways(*gateways.gateways, stdout);
-        return kSent;
-    }
+    if (command.gateways.list) return ListGateways(*gateways.gateways, stdout, stderr) ? kSent : kNotSent;
 
     HttpClient client;
     client.Request.ProxyServer = command.proxyHost;

@@ -256,3 +256,34 @@ TEST_F(UserGatewaySendTest, TheOperatorCodeOfAnEntryPicksTheUsersGateway) {
     EXPECT_EQ(fake.connectionCount(), 1);
 }
 
+// The window's send to an entry of a gateway that did not load says why: the folder
+// that could not be read, or the broken file that may hold it.
+TEST_F(UserGatewaySendTest, ASendToAGatewayNotLoadedNamesTheFolderOrTheFile) {
+    QTemporaryDir root;
+    const QString notAFolder = root.filePath(QStringLiteral("gateways"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString folder = root.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile typo(folder + QStringLiteral("/typo.json"));
+    ASSERT_TRUE(typo.open(QIODevice::WriteOnly));
+    typo.write(R"({"id": 140, "name": "Опечатка",})");
+    typo.close();
+
+    const ProductSettings product = ProductSettings::Defaults();
+    const SendInput input{kRecipientAddressBookEntry, 140, kNumber, QStringLiteral("Привет"), CaptureSendStamp()};
+    const auto reasonWith = [&](const QString& gatewaysFolder) {
+        const GatewayCatalogue catalogue = GatewayCatalogue::Load(gatewaysFolder);
+        const UserGateways gateways{catalogue, secrets, {}};
+        HttpClient client;
+        return DispatchSend(client, product, input, &gateways).reason;
+    };
+    EXPECT_EQ(
+        reasonWith(notAFolder),
+        QStringLiteral("Шлюз 140 не загружен: не удаётся прочитать папку шлюзов %1: это не папка").arg(notAFolder));
+    EXPECT_TRUE(reasonWith(folder).startsWith(
+        QStringLiteral("Шлюза с номером 140 нет в папке %1; возможно, он в файле с ошибкой: typo.json, строка 1")
+            .arg(folder)))
+        << reasonWith(folder).toStdString();
+}
