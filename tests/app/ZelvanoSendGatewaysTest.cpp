@@ -236,6 +236,7 @@ TEST_F(ZelvanoSendGateways, ControlCharactersFromFilesAndRepliesReachNoTerminal)
         << broken.err.toStdString();
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("bad ]0;owned key\\u202e"))) << refused.err.toStdString();
+
     // The request a dry run shows keeps its CR LF framing, and nothing else acts.
     putGateway(QStringLiteral("body.json"),
                "{\"id\": 134, \"name\": \"B\", \"url\": \"http://gw.test/s\", "
