@@ -2,31 +2,27 @@
 
 #include "dispatch/UserGatewayRequest.h"
 #include "dispatch/UserGatewaySend.h"
+#include "gateways/CertificateFile.h"
 #include "gateways/GatewayState.h"
 #include "net/HttpClient.h"
 #include "platform/DesktopKeyring.h"
+#include "platform/EscapeControls.h"
 #include "platform/ZelvanoError.h"
-
-#include <QFile>
 
 namespace {
 
 void print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = EscapeControls(text, LineBreaks::Kept).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
 QList<QSslCertificate> certificatesOf(const QString& path) {
     if (path.isEmpty()) return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ZelvanoError(QStringLiteral("--cacert: не удаётся прочитать «%1»: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    QList<QSslCertificate> certificates = QSslCertificate::fromData(bytes, QSsl::Pem);
-    if (certificates.isEmpty()) certificates = QSslCertificate::fromData(bytes, QSsl::Der);
-    if (certificates.isEmpty())
-        throw ZelvanoError(QStringLiteral("--cacert: в «%1» нет сертификатов (PEM или DER)").arg(path));
-    return certificates;
+    try {
+        return ReadCertificateFile(path);
+    } catch (const ZelvanoError& e) {
+        throw ZelvanoError(QStringLiteral("--cacert: ") + e.message());
+    }
 }
 
 }  // namespace
@@ -80,28 +76,35 @@ CommandLineGateways::CommandLineGateways(const GatewayOptions& options, std::FIL
 
 CommandLineGateways::~CommandLineGateways() = default;
 
-void ListGateways(CommandLineGateways& gateways, std::FILE* out) {
+bool ListGateways(CommandLineGateways& gateways, std::FILE* out, std::FILE* errors) {
     const GatewayCatalogue& catalogue = gateways.catalogue();
-    if (catalogue.entries().isEmpty()) {
-        print(out, QStringLiteral("В папке %1 нет шлюзов (файлов *.json).\n").arg(catalogue.folder()));
-        return;
+    if (const QString problem = catalogue.folderProblem(); !problem.isEmpty()) {
+        print(errors, problem + QLatin1Char('\n'));
+        return false;
     }
-    print(out, QStringLiteral("Шлюзы из %1:\n").arg(catalogue.folder()));
+    // One line a gateway, whatever its file holds: the completion reads them.
+    const QString folder = EscapeControls(catalogue.folder());
+    if (catalogue.entries().isEmpty()) {
+        print(out, QStringLiteral("В папке %1 нет шлюзов (файлов *.json).\n").arg(folder));
+        return true;
+    }
+    print(out, QStringLiteral("Шлюзы из %1:\n").arg(folder));
     for (const GatewayFileEntry& entry : catalogue.entries()) {
         const GatewayState state = StateOf(entry, gateways.secrets());
         const QString id = entry.id != 0 ? QString::number(entry.id) : QStringLiteral("—");
         const QString name = entry.gateway ? entry.gateway->name : entry.fileName;
-        print(out, QStringLiteral("%1  %2 — %3\n").arg(id, -3).arg(name, state.text));
+        print(out, QStringLiteral("%1  %2 — %3\n").arg(id, -3).arg(EscapeControls(name), EscapeControls(state.text)));
     }
+    return true;
 }
 
 QByteArray DryRunRequest(HttpClient& client, const PreparedSend& builtIn, const UserGateway* gateway,
                          const QString& number, const QString& text) {
     if (!gateway) {
         if (!builtIn.request) throw ZelvanoError(builtIn.unserved);
-        return client.Frame(builtIn.request->targetUrl, &builtIn.body);
+        return EscapeControlBytes(client.Frame(builtIn.request->targetUrl, &builtIn.body));
     }
     CheckUserGatewayNumber(*gateway, number);
     const ApiRequest request = BuildMaskedUserGatewayRequest(*gateway, number, UserGatewayMessage(text));
-    return FrameApiRequest(request, !client.Request.ProxyServer.isEmpty() && !request.https);
+    return EscapeControlBytes(FrameApiRequest(request, !client.Request.ProxyServer.isEmpty() && !request.https));
 }

@@ -37,7 +37,8 @@ QString GatewayOptionsUsage();
 // for), and the certificates of --cacert. The keyring needs a QCoreApplication.
 class CommandLineGateways {
 public:
-    // A --cacert file that cannot be read or holds no certificate is a ZelvanoError.
+    // A --cacert file that is not a regular file of at most 1 MB, cannot be read or
+    // holds no certificate is a ZelvanoError.
     CommandLineGateways(const GatewayOptions& options, std::FILE* notices);
     ~CommandLineGateways();
 
@@ -52,11 +53,14 @@ private:
     QList<QSslCertificate> extraTrusted_;
 };
 
-// --list-gateways: every gateway file of the folder with its state, one per line.
-void ListGateways(CommandLineGateways& gateways, std::FILE* out);
+// --list-gateways: every gateway file of the folder with its state, one per line,
+// every control character escaped. A folder that cannot be read is said on `errors`
+// and gives false.
+bool ListGateways(CommandLineGateways& gateways, std::FILE* out, std::FILE* errors);
 
 // --dry-run: the bytes of the request a send would make, with every secret of a
-// user's gateway shown as "***"; nothing is sent and no secret is read. For a
+// user's gateway shown as "***" and every control character but the CR LF of the
+// framing escaped (EscapeControlBytes); nothing is sent and no secret is read. For a
 // built-in gateway the client is the one PrepareSend set up. A number or text the
 // gateway refuses is a ZelvanoError.
 QByteArray DryRunRequest(HttpClient& client, const PreparedSend& builtIn, const UserGateway* gateway,

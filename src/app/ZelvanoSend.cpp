@@ -10,6 +10,7 @@
 #include "gateways/UserGateway.h"
 #include "net/HttpClient.h"
 #include "platform/Cp1251.h"
+#include "platform/EscapeControls.h"
 #include "platform/LocaleFormats.h"
 #include "platform/ZelvanoError.h"
 #include "platform/registry/Registry.h"
@@ -28,9 +29,10 @@ namespace {
 
 enum ExitCode { kSent = 0, kNotSent = 1, kBadArguments = 2, kUncertain = 3 };
 
-// False when the text could not be written whole.
+// False when the text could not be written whole. What a file or a server said is
+// part of it, so no control character but LF reaches the terminal.
 bool print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = EscapeControls(text, LineBreaks::Kept).toUtf8();
     return std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream) ==
                static_cast<size_t>(bytes.size()) &&
            std::fflush(stream) == 0;
@@ -138,10 +140,7 @@ int main(int argc, char** argv) {
         print(stderr, e.message() + QLatin1Char('\n'));
         return kBadArguments;
     }
-    if (command.gateways.list) {
-        ListGateways(*gateways.gateways, stdout);
-        return kSent;
-    }
+    if (command.gateways.list) return ListGateways(*gateways.gateways, stdout, stderr) ? kSent : kNotSent;
 
     HttpClient client;
     client.Request.ProxyServer = command.proxyHost;

@@ -2,9 +2,9 @@
 
 #include "dispatch/FormEncode.h"
 #include "dispatch/ProductSettings.h"
-#include "net/SendUncertainError.h"
 #include "gateways/GatewayCatalogue.h"
 #include "net/HttpClient.h"
+#include "net/SendUncertainError.h"
 #include "platform/ZelvanoError.h"
 
 namespace {
@@ -50,17 +50,6 @@ void ApplyCommonRequestSettings(HttpClient& client) {
     r.ContentType = QStringLiteral("application/x-www-form-urlencoded");
 }
 
-namespace {
-
-// Why a user's gateway id cannot be served: its file is broken, or there is none.
-QString userGatewayMissing(const UserGateways& gateways, int id) {
-    if (const GatewayFileEntry* broken = gateways.catalogue.BrokenWithId(id))
-        return QStringLiteral("Шлюз %1 не загружен: %2").arg(id).arg(broken->problemText());
-    return QStringLiteral("Шлюза с номером %1 нет в папке %2").arg(id).arg(gateways.catalogue.folder());
-}
-
-}  // namespace
-
 PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, const SendInput& input,
                          const OperatorCodeReader& readOperatorCode, const UserGateways* gateways) {
     PreparedSend send;
@@ -68,7 +57,7 @@ PreparedSend PrepareSend(HttpClient& client, const ProductSettings& product, con
     const int operatorCode = fromAddressBook ? readOperatorCode() : 0;
     if (fromAddressBook && gateways && IsUserGatewayId(operatorCode)) {
         const UserGateway* gateway = gateways->catalogue.Find(operatorCode);
-        if (!gateway) throw ZelvanoError(userGatewayMissing(*gateways, operatorCode));
+        if (!gateway) throw ZelvanoError(gateways->catalogue.missingText(operatorCode));
         send.userGateway =
             PrepareGatewaySend(*gateway, input.number, input.message, gateways->secrets, gateways->extraTrusted);
         return send;

@@ -1,15 +1,14 @@
 #include "dispatch/UserGatewayRequest.h"
 
 #include "dispatch/DispatchSend.h"
+#include "platform/EscapeControls.h"
 #include "platform/ZelvanoError.h"
+
+#include <algorithm>
 
 namespace {
 
 const QString kMask = QStringLiteral("***");
-
-bool hasLineBreakOrNul(const QString& text) {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
-}
 
 bool namesHeader(const UserGateway& gateway, const char* name) {
     for (const TemplatePair& header : gateway.headers)
@@ -46,9 +45,9 @@ ApiRequest build(const UserGateway& gateway, const TemplateValues& values, bool 
 
     for (const auto& [name, value] : gateway.headers) {
         const QString rendered = value.Render(values);
-        if (hasLineBreakOrNul(rendered))
-            throw ZelvanoError(QStringLiteral("Значение заголовка %1 шлюза «%2» содержит перевод строки или нулевой "
-                                              "символ: сообщение не отправлено")
+        if (std::any_of(rendered.begin(), rendered.end(), IsControlCharacter))
+            throw ZelvanoError(QStringLiteral("Значение заголовка %1 шлюза «%2» содержит управляющий символ (перевод "
+                                              "строки, табуляцию, ESC или другой): сообщение не отправлено")
                                    .arg(name, gateway.name));
         request.headers.append({name.toLatin1(), EncodeInCharset(rendered, gateway.charset)});
     }

@@ -15,7 +15,8 @@ QString UserGatewayMessage(const QString& typed);
 // in a form, JSON-escaped in a JSON body; a header value as it is. Besides the file's
 // headers it carries Authorization for basic_auth, and User-Agent and Content-Type
 // unless the file names them.
-// A header value that would hold CR, LF or NUL, a Basic user name with ":", a secret
+// A header value that would hold a control character (CR, LF, NUL, TAB, ESC, DEL,
+// C1 and the rest), a Basic user name with ":", a secret
 // missing from `secrets` or a character the charset cannot hold is a ZelvanoError,
 // and nothing is sent; its text names neither value nor secret.
 ApiRequest BuildUserGatewayRequest(const UserGateway& gateway, const QString& number, const QString& message,

@@ -1,8 +1,13 @@
 #include "gateways/GatewayFile.h"
 
+#include "gateways/CertificateFile.h"
+#include "platform/EscapeControls.h"
+#include "platform/ReadSmallFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,10 +36,6 @@ bool isHeaderName(const QString& name) {
             return false;
     }
     return true;
-}
-
-bool hasLineBreakOrNul(const QString& text) {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
 }
 
 // Where a byte sequence stops being UTF-8, or -1.
@@ -144,8 +145,11 @@ private:
         const JsonValue& v = required(QStringLiteral("name"));
         const QString name = string(v).trimmed();
         if (name.isEmpty()) fail(v, QStringLiteral("«name» не может быть пустым"));
-        for (const QChar c : name)
-            if (c.unicode() < 0x20) fail(v, QStringLiteral("в «name» не может быть управляющих символов"));
+        // The name is shown on terminals and in one-line lists, where such a character
+        // would act rather than show.
+        if (std::any_of(name.begin(), name.end(), IsControlOrBidi))
+            fail(v, QStringLiteral("в «name» не может быть управляющих символов и символов смены направления текста "
+                                   "(U+202A–U+202E, U+2066–U+2069)"));
         return name;
     }
 
@@ -235,8 +239,9 @@ private:
             for (const char* own : {"Host", "Content-Length", "Transfer-Encoding", "Connection"})
                 if (name.text.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
                     fail(name, QStringLiteral("заголовок «%1» программа пишет сама").arg(name.text));
-            if (hasLineBreakOrNul(value.text))
-                fail(value, QStringLiteral("в значении заголовка не может быть перевода строки"));
+            if (std::any_of(value.text.begin(), value.text.end(), IsControlCharacter))
+                fail(value, QStringLiteral("в значении заголовка не может быть управляющих символов (перевода строки, "
+                                           "табуляции, ESC и других)"));
         }
     }
 
@@ -318,13 +323,11 @@ private:
         const QString path = string(*v);
         if (path.isEmpty()) fail(*v, QStringLiteral("«ca_file» не может быть пустым"));
         g.caFile = QDir(folder_).absoluteFilePath(path);
-        QFile file(g.caFile);
-        if (!file.open(QIODevice::ReadOnly))
-            fail(*v, QStringLiteral("не удаётся прочитать «%1»: %2").arg(g.caFile, file.errorString()));
-        const QByteArray bytes = file.read(kGatewayFileMaxBytes);
-        g.caCertificates = QSslCertificate::fromData(bytes, QSsl::Pem);
-        if (g.caCertificates.isEmpty()) g.caCertificates = QSslCertificate::fromData(bytes, QSsl::Der);
-        if (g.caCertificates.isEmpty()) fail(*v, QStringLiteral("в «%1» нет сертификатов (PEM или DER)").arg(g.caFile));
+        try {
+            g.caCertificates = ReadCertificateFile(g.caFile);
+        } catch (const ZelvanoError& e) {
+            fail(*v, e.message());
+        }
     }
 
     // A gateway that never sends the number or the text cannot deliver a message.
@@ -355,6 +358,14 @@ private:
     QString folder_;
 };
 
+// The id a file names at its top level, whatever else is wrong with it.
+int claimedId(const JsonValue& root) {
+    const JsonValue* id = root.member(QStringLiteral("id"));
+    bool ok = false;
+    const int value = id && id->type == JsonValue::Type::Number ? id->text.toInt(&ok) : 0;
+    return ok && IsUserGatewayId(value) ? value : 0;
+}
+
 }  // namespace
 
 const QStringList& GatewayFileKeys() {
@@ -380,6 +391,7 @@ GatewayFileResult ParseGatewayFile(const QByteArray& bytes, const QString& fileN
     const QString text = QString::fromUtf8(content);
     try {
         const JsonValue root = ParseJson(text);
+        result.claimedId = claimedId(root);
         UserGateway gateway = Checker(root, folder).gateway();
         gateway.fileName = fileName;
         result.gateway = std::move(gateway);
@@ -392,15 +404,13 @@ GatewayFileResult ParseGatewayFile(const QByteArray& bytes, const QString& fileN
 
 GatewayFileResult ReadGatewayFile(const QString& path) {
     const QFileInfo info(path);
-    QFile file(path);
-    GatewayFileResult result;
-    if (info.size() > kGatewayFileMaxBytes) {
-        result.problem.reason = QStringLiteral("файл больше %1 КБ").arg(kGatewayFileMaxBytes / 1024);
+    QByteArray bytes;
+    try {
+        bytes = ReadSmallFile(path, kGatewayFileMaxBytes);
+    } catch (const ZelvanoError& e) {
+        GatewayFileResult result;
+        result.problem.reason = e.message();
         return result;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.problem.reason = QStringLiteral("не удаётся прочитать файл: %1").arg(file.errorString());
-        return result;
-    }
-    return ParseGatewayFile(file.read(kGatewayFileMaxBytes + 1), info.fileName(), info.absolutePath());
+    return ParseGatewayFile(bytes, info.fileName(), info.absolutePath());
 }

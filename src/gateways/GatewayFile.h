@@ -22,6 +22,9 @@ struct GatewayFileProblem {
 struct GatewayFileResult {
     std::optional<UserGateway> gateway;
     GatewayFileProblem problem;
+    // The id the file names, also when it is broken, so that the entries it was meant
+    // for can be told why it is not there; 0 when it names none or does not parse.
+    int claimedId = 0;
 };
 
 // The largest file read; a bigger one is refused unread.
@@ -30,7 +33,8 @@ constexpr qint64 kGatewayFileMaxBytes = 256 * 1024;
 // The names a gateway file may hold at its top level.
 const QStringList& GatewayFileKeys();
 
-// Reads the file; a relative "ca_file" is taken from the file's folder.
+// Reads the file; a relative "ca_file" is taken from the file's folder. What is not a
+// regular file (a folder, a pipe, a link that leads nowhere) is refused unread.
 GatewayFileResult ReadGatewayFile(const QString& path);
 
 // The same for a file's bytes (UTF-8, a byte order mark allowed), named fileName and

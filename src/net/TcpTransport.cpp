@@ -1,5 +1,6 @@
 #include "net/TcpTransport.h"
 
+#include "net/AltNamesMatch.h"
 #include "net/NetworkAddress.h"
 #include "net/TlsFailure.h"
 #include "platform/ZelvanoError.h"
@@ -128,7 +129,13 @@ HttpTransport::Wait TcpTransport::startTls(const TlsPeer& peer, int timeoutMs) {
     tls->startClientEncryption();
     const bool encrypted = tls->waitForEncrypted(timeoutMs);
     stopIfCancelled();
-    if (encrypted) return Wait::Done;
+    if (encrypted) {
+        // Qt still takes the subject's common name when subjectAltName does not name the
+        // host, an IP address too; browsers refuse that, and so does the program.
+        if (AltNamesMatch(tls->peerCertificate(), peer.host)) return Wait::Done;
+        close();
+        throw ZelvanoError(AltNameFailureText(peer.host));
+    }
     const QList<QSslError> errors = tls->sslHandshakeErrors();
     if (errors.isEmpty() && tls->error() == QAbstractSocket::SocketTimeoutError) return Wait::TimedOut;
     const QString detail = tls->errorString();

@@ -46,3 +46,10 @@ QString TlsFailureText(const QString& host, const QList<QSslError>& errors, cons
     return QStringLiteral("Не удалось установить защищённое соединение с %1: %2")
         .arg(host, reasons.join(QStringLiteral("; ")));
 }
+
+QString AltNameFailureText(const QString& host) {
+    return QStringLiteral(
+               "Не удалось установить защищённое соединение с %1: сертификат сервера называет %1 лишь в поле CN, "
+               "а не в subjectAltName")
+        .arg(host);
+}

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray kGateway = R"({"id": 130, "name": "Мой шлюз", "url": "https://gateway.test/v1/send",
@@ -162,6 +164,38 @@ TEST_F(ZelvanoSendGateways, TellsANotSentMessageFromAnUnknownOutcome) {
     EXPECT_FALSE(QFile::exists(hives.installDir() + QStringLiteral("/Data/Sent.log")));
 }
 
+// --cacert reads a regular file of at most 1 MB; a device or a pipe is refused before a
+// byte is read, not read without end or waited on.
+TEST_F(ZelvanoSendGateways, RefusesACacertThatIsNoSmallRegularFile) {
+    setSecret(QStringLiteral("T0KEN"));
+    const QString fifo = config.filePath(QStringLiteral("ca.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = config.filePath(QStringLiteral("big.pem"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QFile ca(TestTlsFile("test-ca.pem"));
+        ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
+        file.write(ca.readAll() + QByteArray(1024 * 1024, '\n'));
+    }
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), QStringLiteral("это не обычный файл, а канал, устройство или сокет")},
+        {fifo, QStringLiteral("это не обычный файл, а канал, устройство или сокет")},
+        {big, QStringLiteral("файл больше 1 МБ")},
+        {config.path(), QStringLiteral("это папка, а не файл")},
+    };
+    for (const auto& c : cases) {
+        const FinishedProgram run = send({"--cacert", c.path, "--gateway", "130", "--number", "4915112345678", "x"});
+        EXPECT_EQ(run.exitCode, 2) << c.path.toStdString();
+        EXPECT_EQ(run.err, QStringLiteral("--cacert: не удаётся прочитать «%1»: %2\n").arg(c.path, c.reason))
+            << run.err.toStdString();
+    }
+    EXPECT_EQ(proxy.connectionCount(), 0);
+}
+
 TEST_F(ZelvanoSendGateways, WithoutTheSecretNothingIsSentAndTheMissingKeyringIsToldOnce) {
     const FinishedProgram run = send(viaProxy() << "--gateway"
                                                 << "130"
@@ -193,6 +227,84 @@ TEST_F(ZelvanoSendGateways, ListsEveryGatewayWithItsState) {
     EXPECT_TRUE(send({"--list-gateways"}).out.contains("130  Мой шлюз — готов\n"));
     QDir(folder()).removeRecursively();
     EXPECT_EQ(send({"--list-gateways"}).out, QStringLiteral("В папке %1 нет шлюзов (файлов *.json).\n").arg(folder()));
+}
+
+// What a gateway file or a gateway's reply holds reaches the terminal as text that only
+// shows: no escape sequence, no bidi override, and one line a gateway in the list.
+TEST_F(ZelvanoSendGateways, ControlCharactersFromFilesAndRepliesReachNoTerminal) {
+    putGateway(QStringLiteral("evil\x1b]0;owned\x07\r\n131  Фальшивый — готов.json"), "{\"id\": 131, \"x\": 1}");
+    putGateway(QStringLiteral("bidi.json"),
+               "{\"id\": 132, \"name\": \"txt\\u202E.exe\", \"url\": \"http://gw.test/?to={number}&m={text}\"}");
+    putGateway(QStringLiteral("header.json"),
+               "{\"id\": 133, \"name\": \"H\", \"url\": \"http://gw.test/?to={number}&m={text}\", "
+               "\"headers\": [[\"X-\\u001b]0;owned\\u0007\", \"v\"]]}");
+    const FinishedProgram list = send({"--list-gateways"});
+    EXPECT_EQ(list.exitCode, 0);
+    const QStringList lines = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << list.out.toStdString();
+    EXPECT_TRUE(
+        lines.at(1).startsWith(QStringLiteral("132  bidi.json — ошибка: bidi.json, строка 1, столбец 21: "
+                                              "в «name» не может быть управляющих символов")))
+        << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(2).startsWith(
+        QStringLiteral("131  evil\\x1b]0;owned\\x07\\x0d\\x0a131  Фальшивый — готов.json — ошибка: evil\\x1b]0;owned")))
+        << lines.at(2).toStdString();
+    EXPECT_TRUE(lines.at(3).contains(QStringLiteral("«X-\\x1b]0;owned\\x07» не годится в имя заголовка")))
+        << lines.at(3).toStdString();
+
+    // A send names the broken file as the list does; a refusal's text from the gateway
+    // shows no control character (its reading blanks them) and its bidi override
+    // written out.
+    setSecret(QStringLiteral("T0KEN"));
+    proxy.script({json("400 Bad Request", R"({"message": "bad\u001b]0;owned\u0007 key\u202e"})")});
+    const FinishedProgram broken = send(viaProxy() << "--gateway"
+                                                   << "131"
+                                                   << "--number"
+                                                   << "4915112345678"
+                                                   << "x");
+    const FinishedProgram refused = send(viaProxy() << "--gateway"
+                                                    << "130"
+                                                    << "--number"
+                                                    << "4915112345678"
+                                                    << "x");
+    EXPECT_EQ(broken.exitCode, 2);
+    EXPECT_TRUE(broken.err.startsWith(QStringLiteral("Шлюз 131 не загружен: evil\\x1b]0;owned\\x07\\x0d\\x0a131")))
+        << broken.err.toStdString();
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("bad ]0;owned key\\u202e"))) << refused.err.toStdString();
+
+    // The request a dry run shows keeps its CR LF framing, and nothing else acts.
+    putGateway(QStringLiteral("body.json"),
+               "{\"id\": 134, \"name\": \"B\", \"url\": \"http://gw.test/s\", "
+               "\"json\": {\"to\": \"{number}\", \"t\": \"{text}\\u202E\\u009B\"}}");
+    const FinishedProgram dryRun = send({"--dry-run", "--gateway", "134", "--number", "4915112345678", "a\x1b[2Jb"});
+    EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err.toStdString();
+    EXPECT_TRUE(dryRun.out.startsWith(QStringLiteral("POST /s HTTP/1.1\r\nHost: gw.test\r\n")))
+        << dryRun.out.toStdString();
+    EXPECT_TRUE(dryRun.out.endsWith(QStringLiteral(R"({"to":"4915112345678","t":"a\u001b[2Jb\u202e\x9b"})")))
+        << dryRun.out.toStdString();
+    for (const FinishedProgram& run : {list, broken, refused, dryRun})
+        for (const QString& text : {run.out, run.err}) {
+            EXPECT_FALSE(text.contains(QChar(0x1B)) || text.contains(QChar(0x7)) || text.contains(QChar(0x202E)) ||
+                         text.contains(QChar(0x9B)) || QString(text).remove(QLatin1String("\r\n")).contains('\r'))
+                << text.toStdString();
+        }
+}
+
+// A folder that cannot be read is named with the reason, never taken for an empty one.
+TEST_F(ZelvanoSendGateways, AGatewaysFolderThatCannotBeReadIsNamed) {
+    QDir(folder()).removeRecursively();
+    QFile notAFolder(folder());
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    const QString problem = QStringLiteral("не удаётся прочитать папку шлюзов %1: это не папка").arg(folder());
+    const FinishedProgram list = send({"--list-gateways"});
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_EQ(list.out, QString());
+    EXPECT_EQ(list.err, QStringLiteral("Н") + problem.mid(1) + QLatin1Char('\n'));
+    const FinishedProgram sent = send({"--gateway", "130", "--number", "4915112345678", "x"});
+    EXPECT_EQ(sent.exitCode, 2);
+    EXPECT_EQ(sent.err, QStringLiteral("Шлюз 130 не загружен: ") + problem + QLatin1Char('\n'));
 }
 
 TEST_F(ZelvanoSendGateways, DryRunShowsTheRequestWithSecretsMaskedAndSendsNothing) {

@@ -96,10 +96,11 @@ TEST(UserGatewayRequest, Windows1251EncodesInItsCodePageAndRefusesWhatItCannotHo
     EXPECT_TRUE(FailureOf([&] { framed(g, QStringLiteral("🙂"), {}); }).contains(QStringLiteral("Windows-1251")));
 }
 
-TEST(UserGatewayRequest, ALineBreakOrNulInAHeaderRefusesTheSendWithoutShowingTheValue) {
+TEST(UserGatewayRequest, AControlCharacterInAHeaderRefusesTheSendWithoutShowingTheValue) {
     const UserGateway g = GatewayFrom(R"({"id": 116, "name": "H", "url": "https://x.test/s?m={text}&n={number}",
         "headers": [["Authorization", "Bearer {secret:token}"], ["X-Note", "{text}"]]})");
-    const QString refused = QStringLiteral("содержит перевод строки или нулевой символ: сообщение не отправлено");
+    const QString refused = QStringLiteral(
+        "содержит управляющий символ (перевод строки, табуляцию, ESC или другой): сообщение не отправлено");
     const struct {
         QString token;
         QString text;
@@ -109,6 +110,10 @@ TEST(UserGatewayRequest, ALineBreakOrNulInAHeaderRefusesTheSendWithoutShowingThe
         {QStringLiteral("SECRET\nX"), QStringLiteral("ok"), "Authorization"},
         {QStringLiteral("SECRET"), QStringLiteral("hi\rX-Evil: 1"), "X-Note"},
         {QStringLiteral("SECRET"), QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "X-Note"},
+        {QStringLiteral("SECRET"), QStringLiteral("a\x1b]0;pwned\x07b"), "X-Note"},
+        {QStringLiteral("SEC\tRET"), QStringLiteral("ok"), "Authorization"},
+        {QStringLiteral("SECRET"), QStringLiteral("a\x7f"), "X-Note"},
+        {QStringLiteral("SECRET"), QStringLiteral("a") + QChar(0x9B) + QStringLiteral("2J"), "X-Note"},
     };
     for (const auto& c : cases) {
         const QString failure = FailureOf([&] { framed(g, c.text, {{QStringLiteral("token"), c.token}}); });

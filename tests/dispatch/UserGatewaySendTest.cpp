@@ -118,6 +118,24 @@ TEST_F(UserGatewaySendTest, RefusesACertificateItCannotTrustNamingHostAndReason)
     }
 }
 
+// A certificate must name the host in subjectAltName, a host name and an IP address
+// alike; its subject's common name is not enough, as browsers have it.
+TEST_F(UserGatewaySendTest, RefusesACertificateThatNamesTheHostOnlyInItsCommonName) {
+    for (const char* host : {"127.0.0.1", "gateway.test"}) {
+        SCOPED_TRACE(host);
+        FakeGateway fake({.tls = FakeGateway::Tls::NoAltNames});
+        const UserGateway g = GatewayFrom(QByteArray(kBearerGateway).replace("gateway.test", host));
+        EXPECT_EQ(sendTo(fake, g), QStringLiteral("Не удалось установить защищённое соединение с %1: сертификат "
+                                                  "сервера называет %1 лишь в поле CN, а не в subjectAltName")
+                                       .arg(QLatin1String(host)));
+        EXPECT_TRUE(fake.requests(0).isEmpty());
+    }
+    // The same address in subjectAltName passes.
+    FakeGateway fake({.tls = FakeGateway::Tls::Trusted});
+    fake.script({json("200 OK", kOk)});
+    EXPECT_EQ(sendTo(fake, GatewayFrom(QByteArray(kBearerGateway).replace("gateway.test", "127.0.0.1"))), QString());
+}
+
 TEST_F(UserGatewaySendTest, TheGatewaysCaFileIsTrustedForItAlone) {
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::copy(TestTlsFile("test-ca.pem"), dir.filePath(QStringLiteral("ca.pem"))));
@@ -409,4 +427,36 @@ TEST_F(UserGatewaySendTest, TheOperatorCodeOfAnEntryPicksTheUsersGateway) {
     EXPECT_EQ(DispatchSend(loopback.client, product, input(130)).reason,
               QStringLiteral("Неизвестный код оператора 130: шлюза для него нет"));
     EXPECT_EQ(fake.connectionCount(), 1);
+}
+
+// The window's send to an entry of a gateway that did not load says why: the folder
+// that could not be read, or the broken file that may hold it.
+TEST_F(UserGatewaySendTest, ASendToAGatewayNotLoadedNamesTheFolderOrTheFile) {
+    QTemporaryDir root;
+    const QString notAFolder = root.filePath(QStringLiteral("gateways"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString folder = root.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile typo(folder + QStringLiteral("/typo.json"));
+    ASSERT_TRUE(typo.open(QIODevice::WriteOnly));
+    typo.write(R"({"id": 140, "name": "Опечатка",})");
+    typo.close();
+
+    const ProductSettings product = ProductSettings::Defaults();
+    const SendInput input{kAddressBookRecipient, 140, kNumber, QStringLiteral("Привет"), CaptureSendStamp()};
+    const auto reasonWith = [&](const QString& gatewaysFolder) {
+        const GatewayCatalogue catalogue = GatewayCatalogue::Load(gatewaysFolder);
+        const UserGateways gateways{catalogue, secrets, {}};
+        HttpClient client;
+        return DispatchSend(client, product, input, &gateways).reason;
+    };
+    EXPECT_EQ(
+        reasonWith(notAFolder),
+        QStringLiteral("Шлюз 140 не загружен: не удаётся прочитать папку шлюзов %1: это не папка").arg(notAFolder));
+    EXPECT_TRUE(reasonWith(folder).startsWith(
+        QStringLiteral("Шлюза с номером 140 нет в папке %1; возможно, он в файле с ошибкой: typo.json, строка 1")
+            .arg(folder)))
+        << reasonWith(folder).toStdString();
 }

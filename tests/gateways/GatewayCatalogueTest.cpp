@@ -4,10 +4,14 @@
 #include "support/FailureOf.h"
 #include "support/FakeKeyring.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +74,107 @@ TEST_F(GatewayCatalogueTest, TwoFilesClaimingOneIdAreBothRefused) {
               QStringLiteral("one.json: номер 150 занят также шлюзом из two.json"));
 }
 
+// A broken file that names an id still claims it: the entries of that id may have
+// been meant for it, so the good file of the id does not take their messages.
+TEST_F(GatewayCatalogueTest, ABrokenFileClaimingAnIdRefusesTheGoodOneToo) {
+    put(QStringLiteral("new.json"), "{\"id\": 150,\n \"name\": \"Новый\", \"url\": 5}");
+    put(QStringLiteral("old.json"), gatewayFile(150, "Старый"));
+    const GatewayCatalogue catalogue = GatewayCatalogue::Load(dir.path());
+    EXPECT_EQ(catalogue.Find(150), nullptr);
+    ASSERT_EQ(catalogue.entries().size(), 2);
+    EXPECT_EQ(catalogue.entries().at(0).problemText(),
+              QStringLiteral("new.json, строка 2, столбец 26: здесь ожидалась строка в кавычках"));
+    EXPECT_EQ(catalogue.entries().at(1).problemText(),
+              QStringLiteral("old.json: номер 150 занят также шлюзом из new.json (файл с ошибкой)"));
+    EXPECT_TRUE(FailureOf([&] {
+                    catalogue.Lookup(QStringLiteral("150"));
+                }).startsWith(QStringLiteral("Шлюз 150 не загружен: new.json, строка 2")));
+}
+
+// Whatever is named *.json is listed: what is no file it can read is broken with the
+// reason, and the catalogue never waits on it.
+TEST_F(GatewayCatalogueTest, ListsWhatIsNoReadableFileAsBroken) {
+    put(QStringLiteral("good.json"), gatewayFile(101, "Хороший"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.json")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling.json"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop.json")), dir.filePath(QStringLiteral("loop.json"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.json"))).constData(), 0600), 0);
+    const GatewayCatalogue catalogue = GatewayCatalogue::Load(dir.path());
+    QStringList problems;
+    for (const GatewayFileEntry& entry : catalogue.entries())
+        problems.append(entry.gateway ? entry.fileName : entry.problemText());
+    EXPECT_EQ(problems, (QStringList{
+                            QStringLiteral("dangling.json: ссылка ведёт к несуществующему «%1»")
+                                .arg(dir.filePath(QStringLiteral("gone"))),
+                            QStringLiteral("folder.json: это папка, а не файл"),
+                            QStringLiteral("good.json"),
+                            QStringLiteral("loop.json: ссылки на него замыкаются в круг"),
+                            QStringLiteral("pipe.json: это не обычный файл, а канал, устройство или сокет"),
+                        }));
+    EXPECT_TRUE(catalogue.folderProblem().isEmpty());
+}
+
+// A gateway looked for and not found names the broken files that may hold it: those
+// whose id could not be read, or, for a name, every broken one.
+TEST_F(GatewayCatalogueTest, AGatewayNotFoundNamesTheBrokenFilesThatMayHoldIt) {
+    put(QStringLiteral("good.json"), gatewayFile(101, "Хороший"));
+    put(QStringLiteral("typo.json"), "{\"id\": 140, \"name\": \"Опечатка\",}");
+    const GatewayCatalogue catalogue = GatewayCatalogue::Load(dir.path());
+    const QString typo = catalogue.entries().at(1).problemText();
+    ASSERT_TRUE(typo.startsWith(QStringLiteral("typo.json, строка 1"))) << typo.toStdString();
+    EXPECT_EQ(catalogue.missingText(140), QStringLiteral("Шлюза с номером 140 нет в папке %1; возможно, он в файле с "
+                                                         "ошибкой: %2")
+                                              .arg(dir.path(), typo));
+    EXPECT_EQ(
+        FailureOf([&] { catalogue.Lookup(QStringLiteral("Опечатка")); }),
+        QStringLiteral("Шлюза «Опечатка» нет в папке %1; возможно, он в файле с ошибкой: %2").arg(dir.path(), typo));
+}
+
+TEST_F(GatewayCatalogueTest, AFolderThatCannotBeReadIsNamedWithTheReason) {
+    put(QStringLiteral("file"), "not a folder");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop")), dir.filePath(QStringLiteral("loop"))));
+    struct Case {
+        QString folder;
+        QString reason;
+    };
+    QList<Case> cases = {{dir.filePath(QStringLiteral("file")), QStringLiteral("это не папка")},
+                         {dir.filePath(QStringLiteral("loop")), QStringLiteral("ссылки на него замыкаются в круг")}};
+    // The system's administrator reads every folder.
+    if (::geteuid() != 0) {
+        const QString locked = dir.filePath(QStringLiteral("locked"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+        put(QStringLiteral("locked/a.json"), gatewayFile(101, "Хороший"));
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+        cases.append({locked, QStringLiteral("нет прав на чтение")});
+    }
+    for (const Case& c : cases) {
+        const GatewayCatalogue catalogue = GatewayCatalogue::Load(c.folder);
+        const QString problem = QStringLiteral("не удаётся прочитать папку шлюзов %1: %2").arg(c.folder, c.reason);
+        EXPECT_TRUE(catalogue.entries().isEmpty());
+        EXPECT_EQ(catalogue.folderProblem(), QStringLiteral("Н") + problem.mid(1));
+        EXPECT_EQ(FailureOf([&] { catalogue.Lookup(QStringLiteral("101")); }),
+                  QStringLiteral("Шлюз 101 не загружен: ") + problem);
+        EXPECT_EQ(FailureOf([&] { catalogue.Lookup(QStringLiteral("Хороший")); }),
+                  QStringLiteral("Шлюз «Хороший» не загружен: ") + problem);
+        EXPECT_EQ(catalogue.missingText(101), QStringLiteral("Шлюз 101 не загружен: ") + problem);
+    }
+    QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A file's name and what it holds reach the list and the terminal as one line of
+// text that does nothing but show.
+TEST_F(GatewayCatalogueTest, AProblemIsOneLineWithItsControlCharactersEscaped) {
+    put(QStringLiteral("evil\x1b]0;owned\x07\r\n131  Фальшивый — готов.json"), "{\"id\": 130, \"x\\u001b[2J\": 1}");
+    const GatewayCatalogue catalogue = GatewayCatalogue::Load(dir.path());
+    ASSERT_EQ(catalogue.entries().size(), 1);
+    EXPECT_EQ(catalogue.entries().at(0).problemText(),
+              QStringLiteral("evil\\x1b]0;owned\\x07\\x0d\\x0a131  Фальшивый — готов.json, строка 1, столбец 27: "
+                             "неизвестный ключ «x\\x1b[2J»; допустимы: ") +
+                  GatewayFileKeys().join(QStringLiteral(", ")))
+        << catalogue.entries().at(0).problemText().toStdString();
+}
+
 TEST_F(GatewayCatalogueTest, LooksGatewaysUpByIdOrName) {
     put(QStringLiteral("a.json"), gatewayFile(101, "Мой Шлюз"));
     put(QStringLiteral("b.json"), gatewayFile(102, "Twin"));
@@ -85,7 +190,7 @@ TEST_F(GatewayCatalogueTest, LooksGatewaysUpByIdOrName) {
             catalogue.Lookup(QStringLiteral("104"));
         }).startsWith(QStringLiteral("Шлюз 104 не загружен: d.json, строка 1, столбец 1: нет обязательного ключа")));
     EXPECT_EQ(FailureOf([&] { catalogue.Lookup(QStringLiteral("105")); }),
-              QStringLiteral("Шлюза с номером 105 нет в ") + dir.path());
+              QStringLiteral("Шлюза с номером 105 нет в папке ") + dir.path());
 }
 
 TEST_F(GatewayCatalogueTest, AMissingFolderIsAnEmptyCatalogue) {

@@ -35,11 +35,13 @@ protected:
             QTcpServer::incomingConnection(descriptor);
             return;
         }
-        const bool trusted = owner_.options_.tls == Tls::Trusted;
+        const char* name = owner_.options_.tls == Tls::Trusted      ? "server"
+                           : owner_.options_.tls == Tls::NoAltNames ? "no-alt-names"
+                                                                    : "untrusted";
         auto* socket = new QSslSocket(this);
         socket->setSocketDescriptor(descriptor);
-        socket->setLocalCertificateChain(QSslCertificate::fromData(fixture(trusted ? "server.pem" : "untrusted.pem")));
-        socket->setPrivateKey(QSslKey(fixture(trusted ? "server.key" : "untrusted.key"), QSsl::Ec));
+        socket->setLocalCertificateChain(QSslCertificate::fromData(fixture((QByteArray(name) + ".pem").constData())));
+        socket->setPrivateKey(QSslKey(fixture((QByteArray(name) + ".key").constData()), QSsl::Ec));
         socket->setPeerVerifyMode(QSslSocket::VerifyNone);
         if (!owner_.options_.tunnel) socket->startServerEncryption();
         addPendingConnection(socket);

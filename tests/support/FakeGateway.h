@@ -23,8 +23,9 @@ class FakeGateway {
 public:
     enum class Tls {
         None,
-        Trusted,    // server.pem, signed by test-ca.pem
-        Untrusted,  // untrusted.pem, self-signed
+        Trusted,     // server.pem, signed by test-ca.pem
+        Untrusted,   // untrusted.pem, self-signed
+        NoAltNames,  // no-alt-names.pem, signed by test-ca.pem, naming its hosts in CN only
     };
     struct Options {
         Tls tls = Tls::None;
