@@ -12,6 +12,7 @@
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentLogFile.h"
 #include "settings/OptionsPage.h"
+#include "widgets/StatusBar.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -66,6 +67,7 @@ void TFrmMain::aSendSMSExecute() {
     bool sent = true;
     QString reason;
     try {
+        const StatusBarMessage underWay(statusBar(), QStringLiteral("Отправка… Esc — прервать"));
         RunOffUiThread([&job] { job.Post(); }, stop);
     } catch (const std::exception& failure) {
         sent = false;
