@@ -26,11 +26,10 @@ HelpWindowEngine engineFor(const QStringList& dirs) {
 
 TEST(HelpWindow, ShowsEveryTopicTheProgramOpensAndTheContents) {
     HelpWindowEngine engine(QStringLiteral("Zelvano.hlp"), [] { return QStringList{QFileInfo(kShipped).path()}; });
-    const std::pair<int, QString> topics[] = {{10, QStringLiteral("Описание программы Zelvano")},
-                                              {20, QStringLiteral("Создание SMS сообщения")},
-                                              {1000, QStringLiteral("Список сотовых операторов")},
-                                              {1010, QStringLiteral("Формат телефонных номеров")},
-                                              {1020, QStringLiteral("Регистрация программы")}};
+    const std::pair<int, QString> topics[] = {
+        {10, QStringLiteral("Описание программы Zelvano")},  {20, QStringLiteral("Создание SMS сообщения")},
+        {1000, QStringLiteral("Список сотовых операторов")}, {1010, QStringLiteral("Формат телефонных номеров")},
+        {1020, QStringLiteral("Регистрация программы")},     {1070, QStringLiteral("Номер для своего шлюза")}};
     for (const auto& [context, title] : topics) {
         engine.ShowTopic(context);
         ASSERT_NE(engine.window(), nullptr);
