@@ -40,7 +40,6 @@ public:
     // their layout and may be written meanwhile; they show again when it is cleared.
     void showMessage(const QString& text);
     void clearMessage();
-    const QString& message() const { return message_; }
 
     // What the bar shows: the message's one panel while there is a message, else the
     // panels.
