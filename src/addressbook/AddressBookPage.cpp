@@ -23,9 +23,6 @@ constexpr int kEditEntryPicture = 37;
 constexpr int kApplyEntryPicture = 38;
 constexpr int kNumberFormatsPicture = 45;
 
-// The help topic on telephone number formats.
-constexpr int kNumberFormatsTopic = 1010;
-
 }  // namespace
 
 AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
@@ -210,7 +207,8 @@ void AddressBookPage::aABApplyExecute() {
     const QString number = TrimSpacesAndControls(ui_->eNum->text());
     QString message;
     if (!ValidateNumber(code, number, message)) {
-        services_.dialogs.MessageDlg(message, MsgDlgType::Error, MsgDlgBtn::OK | MsgDlgBtn::Help, kNumberFormatsTopic);
+        services_.dialogs.MessageDlg(message, MsgDlgType::Error, MsgDlgBtn::OK | MsgDlgBtn::Help,
+                                     NumberRuleTopic(code));
         return;
     }
     // The name as typed. One the store refuses fails here with its reason, and the

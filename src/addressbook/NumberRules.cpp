@@ -47,6 +47,8 @@ bool ValidateNumber(int code, const QString& number, QString& message) {
     return CheckFirstDigit(row->firstDigit == 7 ? 1 : 2, number, message);
 }
 
+int NumberRuleTopic(int code) { return IsUserGatewayId(code) ? kGatewayNumberTopic : kNumberFormatsTopic; }
+
 QString NumberRuleProblem(int code, const QString& number) {
     QString message;
     if (ValidateNumber(code, number, message)) return QString();

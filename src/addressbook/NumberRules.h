@@ -20,6 +20,12 @@ bool CheckFirstDigit(int rule, const QString& number, QString& message);
 // holds the text to show.
 bool ValidateNumber(int code, const QString& number, QString& message);
 
+// The help topics on the number rules: the operators' and the user's gateways'.
+constexpr int kNumberFormatsTopic = 1010;
+constexpr int kGatewayNumberTopic = 1070;
+// The help topic on the rule ValidateNumber applies for code.
+int NumberRuleTopic(int code);
+
 // The reason number breaks the rules of ValidateNumber for code, on one line (for a
 // command line); empty when it keeps them.
 QString NumberRuleProblem(int code, const QString& number);

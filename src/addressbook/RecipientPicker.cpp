@@ -31,6 +31,7 @@ RecipientPicker::RecipientPicker(const PageContext& context, QWidget* parent)
       pmNumbers(NewPopupMenu(this)) {
     ui_->setupUi(this);
     ui_->RxSpeedButton1->setIcon(context.pictures.icon(kChooseRecipientPicture));
+    setFocusProxy(ui_->RxSpeedButton1);  // the picker's one control that takes the focus
     pmNumbers->setObjectName(QStringLiteral("pmNumbers"));
     pmNumbers->addAction(QStringLiteral("группы"));  // replaced at the first opening
 

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QStringListModel>
 
+#include <iterator>
+
 namespace {
 
 constexpr int kClearPicture = 70;
@@ -25,9 +27,12 @@ NewMessagePage::NewMessagePage(const PageContext& context, const QStringListMode
       gateways_(context.gateways),
       signatures_(signatures) {
     ui_->setupUi(this);
-    // Made after the form, so that its controls follow the message group's in the
-    // focus chain.
     picker_ = new RecipientPicker(context, this);
+    // Tab goes as the page is used: the picker, the message, the hang-up box,
+    // "Отправить"; then the message toolbar's buttons.
+    QWidget* const chain[] = {picker_->focusProxy(), ui_->mMsg,        ui_->cbInetDisconnect, ui_->RxSpeedButton2,
+                              ui_->ToolButton2,      ui_->ToolButton4, ui_->ToolButton9};
+    for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
     RestrictTextFieldsToCp1251(this);
 
     ui_->mMsg->SetWantReturns(false);

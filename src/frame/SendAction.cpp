@@ -14,6 +14,7 @@
 #include "platform/ZelvanoError.h"
 #include "sentlog/SentLogFile.h"
 #include "settings/OptionsPage.h"
+#include "widgets/StatusBar.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -68,6 +69,7 @@ void TFrmMain::aSendSMSExecute() {
                                 }};
     SendOutcome outcome{SendState::Sent, {}};
     try {
+        const StatusBarMessage underWay(statusBar(), QStringLiteral("Отправка… Esc — прервать"));
         RunOffUiThread([&job] { job.Post(); }, stop);
     } catch (const SendUncertainError& failure) {
         outcome = {SendState::Uncertain, failure.message()};

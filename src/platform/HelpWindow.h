@@ -29,10 +29,10 @@ private:
     QString message_;
 };
 
-// The help window: a browser with Contents, Back and Forward. A window of its own
-// that the main window owns, when there is one: it has no taskbar entry, stays above
-// the main window and is minimised and closed with it. A dialog modal to the main
-// window holds it too, as it holds the main window.
+// The help window: a browser with Contents, Back and Forward; Esc closes it. A window
+// of its own that the main window owns, when there is one: it has no taskbar entry,
+// stays above the main window and is minimised and closed with it. A dialog modal to
+// the main window holds it too, as it holds the main window.
 class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(QWidget* owner = nullptr);

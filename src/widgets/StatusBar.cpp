@@ -54,7 +54,7 @@ void TStatusBar::setPanelText(int index, const QString& text) {
     if (!hasPanel(index) || panels_[index].text == text) return;
     panels_[index].text = text;
     changed();
-    announce(QAccessible::NameChanged, index);
+    if (message_.isEmpty()) announce(QAccessible::NameChanged, index);  // else the message covers it
 }
 
 void TStatusBar::announce(QAccessible::Event event, int index) {
@@ -62,6 +62,24 @@ void TStatusBar::announce(QAccessible::Event event, int index) {
     QAccessibleEvent change(this, event);
     change.setChild(index);
     QAccessible::updateAccessibility(&change);
+}
+
+void TStatusBar::showMessage(const QString& text) {
+    if (message_ == text) return;
+    message_ = text;
+    changed();
+    announce(QAccessible::ObjectReorder);
+}
+
+void TStatusBar::clearMessage() { showMessage(QString()); }
+
+QString TStatusBar::shownPanelText(int index) const {
+    return message_.isEmpty() ? panelText(index) : index == 0 ? message_ : QString();
+}
+
+QRect TStatusBar::shownPanelRect(int index) const {
+    if (message_.isEmpty()) return panelRect(index);
+    return index == 0 ? rect() : QRect();
 }
 
 int TStatusBar::shownWidth(int index) const {
@@ -84,13 +102,13 @@ QRect TStatusBar::textRect(int index) const {
 
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    for (int i = 0; i < panelCount(); ++i) {
-        const QRect r = panelRect(i);
+    for (int i = 0; i < shownPanelCount(); ++i) {
+        const QRect r = shownPanelRect(i);
         qDrawShadePanel(&painter, r, palette(), true, kBevel);
-        const QRect text = textRect(i);
+        const QRect text = r.adjusted(kTextMargin, kBevel, -kTextMargin, -kBevel);
         painter.save();
         painter.setClipRect(text);
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, panels_.at(i).text);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownPanelText(i));
         painter.restore();
     }
 }

@@ -7,8 +7,9 @@
 
 // A status bar of panels: each has a width and a text and is drawn with a lowered
 // bevel; the last panel reaches the right edge whatever its width. Changes made
-// between beginUpdate and endUpdate are drawn once, at the end. A screen reader finds
-// each panel's text (StatusBarAccessible) and is told when it changes.
+// between beginUpdate and endUpdate are drawn once, at the end. A message, while one
+// is shown, covers the panels as one panel across the bar. A screen reader finds the
+// text of each panel shown (StatusBarAccessible) and is told when it changes.
 class TStatusBar : public QWidget {
     Q_OBJECT
 
@@ -35,6 +36,17 @@ public:
     // Where the panel's text is written, inside its bevel.
     QRect textRect(int index) const;
 
+    // Shows the text as one panel across the bar until clearMessage. The panels keep
+    // their layout and may be written meanwhile; they show again when it is cleared.
+    void showMessage(const QString& text);
+    void clearMessage();
+
+    // What the bar shows: the message's one panel while there is a message, else the
+    // panels.
+    int shownPanelCount() const { return message_.isEmpty() ? panelCount() : 1; }
+    QString shownPanelText(int index) const;
+    QRect shownPanelRect(int index) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -50,6 +62,7 @@ private:
     void announce(QAccessible::Event event, int index = -1);
 
     QList<Panel> panels_;
+    QString message_;
     int updateCount_ = 0;
     bool changedDuringUpdate_ = false;
 };
@@ -61,6 +74,19 @@ public:
     ~StatusBarUpdate() { bar_.endUpdate(); }
     StatusBarUpdate(const StatusBarUpdate&) = delete;
     StatusBarUpdate& operator=(const StatusBarUpdate&) = delete;
+
+private:
+    TStatusBar& bar_;
+};
+
+// showMessage for its lifetime: the panels come back on every path, also when a step
+// fails.
+class StatusBarMessage {
+public:
+    StatusBarMessage(TStatusBar& bar, const QString& text) : bar_(bar) { bar_.showMessage(text); }
+    ~StatusBarMessage() { bar_.clearMessage(); }
+    StatusBarMessage(const StatusBarMessage&) = delete;
+    StatusBarMessage& operator=(const StatusBarMessage&) = delete;
 
 private:
     TStatusBar& bar_;

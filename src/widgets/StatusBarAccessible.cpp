@@ -13,7 +13,7 @@ class PanelAccessible : public QAccessibleInterface {
 public:
     PanelAccessible(TStatusBar* bar, int index) : bar_(bar), index_(index) {}
 
-    bool isValid() const override { return bar_ && index_ < bar_->panelCount(); }
+    bool isValid() const override { return bar_ && index_ < bar_->shownPanelCount(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override {
         const QAccessibleInterface* bar = parent();
@@ -26,12 +26,12 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text kind) const override {
-        return kind == QAccessible::Name && isValid() ? bar_->panelText(index_) : QString();
+        return kind == QAccessible::Name && isValid() ? bar_->shownPanelText(index_) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!isValid()) return {};
-        const QRect r = bar_->panelRect(index_);
+        const QRect r = bar_->shownPanelRect(index_);
         return {bar_->mapToGlobal(r.topLeft()), r.size()};
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
@@ -63,7 +63,7 @@ StatusBarAccessible::~StatusBarAccessible() {
 
 TStatusBar* StatusBarAccessible::bar() const { return static_cast<TStatusBar*>(widget()); }
 
-int StatusBarAccessible::childCount() const { return bar()->panelCount(); }
+int StatusBarAccessible::childCount() const { return bar()->shownPanelCount(); }
 
 QAccessibleInterface* StatusBarAccessible::child(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -82,7 +82,7 @@ int StatusBarAccessible::indexOfChild(const QAccessibleInterface* child) const {
 QAccessibleInterface* StatusBarAccessible::childAt(int x, int y) const {
     const QPoint local = bar()->mapFromGlobal(QPoint(x, y));
     for (int i = 0; i < childCount(); ++i)
-        if (bar()->panelRect(i).contains(local)) return child(i);
+        if (bar()->shownPanelRect(i).contains(local)) return child(i);
     return nullptr;
 }
 

@@ -6,8 +6,9 @@
 
 class TStatusBar;
 
-// What a screen reader finds of the status bar: the bar, and in it each panel as a
-// static text whose name is the panel's text. The bar paints its panels itself, so
+// What a screen reader finds of the status bar: the bar, and in it each panel shown
+// (the message's one panel while there is a message) as a static text whose name is
+// the panel's text. The bar paints its panels itself, so
 // without this their texts would reach no one.
 class StatusBarAccessible : public QAccessibleWidget {
 public:

@@ -65,9 +65,12 @@ void placeLink(QLabel* label, QPoint designed) {
     label->move(std::max(margin, std::min(designed.x(), right - label->width() + 1)), designed.y());
 }
 
-// A widget that fills the tab, for a form to be set up onto.
-QWidget* filling(QWidget* tab) {
+// A widget that fills the tab, with the form set up onto it before it is shown: the
+// tab is already on screen, and a control placed into a shown widget stays hidden.
+template <typename Form>
+QWidget* fillWith(QWidget* tab, Form& form) {
     auto* content = new QWidget(tab);
+    form.setupUi(content);
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
@@ -123,14 +126,13 @@ void AboutPage::buildTab(int index) {
 
 void AboutPage::buildLicenceTab(QWidget* tab) {
     licence_ = std::make_unique<Ui::LicenceTab>();
-    licence_->setupUi(filling(tab));
+    fillWith(tab, *licence_);
     setTextColor(licence_->Label25, Qt::red);
 }
 
 void AboutPage::buildSignUpTab(QWidget* tab) {
     signUp_ = std::make_unique<Ui::SignUpTab>();
-    QWidget* form = filling(tab);
-    signUp_->setupUi(form);
+    QWidget* form = fillWith(tab, *signUp_);
     RestrictTextFieldsToCp1251(form);
     const GuardedHandlers on(this, guard_);
     on(signUp_->SpeedButton6, &QToolButton::clicked, &AboutPage::SpeedButton6Click);
@@ -139,7 +141,7 @@ void AboutPage::buildSignUpTab(QWidget* tab) {
 
 void AboutPage::buildHelpLinksTab(QWidget* tab) {
     helpLinks_ = std::make_unique<Ui::HelpLinksTab>();
-    helpLinks_->setupUi(filling(tab));
+    fillWith(tab, *helpLinks_);
     for (QWidget* area : {helpLinks_->HelpLinksBox->viewport(), helpLinks_->HelpLinksList})
         area->setAutoFillBackground(false);  // the tab's own background, as on the other tabs
     const GuardedHandlers on(this, guard_);

@@ -67,6 +67,30 @@ TEST_F(GatewayEntriesTest, TheEditorOffersTheLoadedGatewaysAfterTheOperators) {
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
 
+// A number a gateway of the user's cannot take is refused with Help on that rule (topic
+// 1070), not on the operators' rule, which says that the length is not checked.
+TEST_F(GatewayEntriesTest, ANumberTheGatewayCannotTakeOffersHelpOnTheGatewaysRule) {
+    openBook();
+    click(control<QToolButton>("sbAddNumber"));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("+4915112345678"), QStringLiteral("содержать только цифры.")},
+        {QStringLiteral("7921000"), QStringLiteral("состоять из 10–15 цифр")},
+    };
+    for (const auto& [number, rule] : cases) {
+        SCOPED_TRACE(number.toStdString());
+        platform.dialogs.shown.clear();
+        type(control<QLineEdit>("eName"), QStringLiteral("Ханс"));
+        type(control<QLineEdit>("eNum"), number);
+        pick(operators(), QStringLiteral("Мой шлюз"));
+        click(control<QToolButton>("sbAssignEdit"));
+        ASSERT_EQ(platform.dialogs.shown.size(), 1);
+        EXPECT_TRUE(platform.dialogs.shown[0].text.contains(rule)) << platform.dialogs.shown[0].text.toStdString();
+        EXPECT_EQ(platform.dialogs.shown[0].buttons, MsgDlgBtn::OK | MsgDlgBtn::Help);
+        EXPECT_EQ(platform.dialogs.shown[0].helpContext, 1070);
+    }
+    EXPECT_TRUE(storedEntries().isEmpty());
+}
+
 // An entry of a gateway whose file is broken or gone is listed with what can be read,
 // and the editor leaves the operator for the user to pick.
 TEST_F(GatewayEntriesTest, AnEntryOfAGatewayNotLoadedShowsWhatCanBeRead) {

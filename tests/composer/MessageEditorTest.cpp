@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -141,4 +142,37 @@ TEST_F(MessageEditorTest, ClearingEmptiesTheBoxTheCountersAndTheUndo) {
     control<QAction>("aUndoMsgBox")->trigger();  // a disabled action does nothing
     EXPECT_EQ(box()->Text(), QString());
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
+}
+
+// The page worked from the keyboard alone: the picker's menu, then Tab to the message,
+// the hang-up box and "Отправить" (once there is something to send), then the
+// message's toolbar; Shift+Tab goes back the same way.
+TEST_F(MessageEditorTest, TabGoesFromThePickerToTheMessageTheHangUpBoxAndTheSendButton) {
+    open();
+    QWidget* const picker = control("RxSpeedButton1");
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Space);
+    QTest::keyClick(control<QMenu>("pmNumbers"), Qt::Key_Down);
+    QTest::keyClick(control<QMenu>("pmNumbers"), Qt::Key_Return);
+    // The offscreen platform gives the activation back to no window when a menu closes.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    idle();
+    ASSERT_EQ(control<QLabel>("stName")->text(), QStringLiteral("Разработчикам"));
+    ASSERT_EQ(QApplication::focusWidget(), picker);
+
+    const auto press = [](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        idle();
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(press(Qt::NoModifier), box());
+    TypeText(box(), QStringLiteral("Привет"));
+    idle();
+    const QWidget* const forward[] = {control("cbInetDisconnect"), control("RxSpeedButton2"), control("ToolButton2")};
+    for (const QWidget* next : forward) EXPECT_EQ(press(Qt::NoModifier), next) << next->objectName().toStdString();
+    const QWidget* const back[] = {control("RxSpeedButton2"), control("cbInetDisconnect"), box(), picker};
+    for (const QWidget* previous : back)
+        EXPECT_EQ(press(Qt::ShiftModifier), previous) << previous->objectName().toStdString();
+    EXPECT_EQ(box()->Text(), QStringLiteral("Привет"));
 }

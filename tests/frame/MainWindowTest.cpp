@@ -8,14 +8,19 @@
 #include "widgets/Memo.h"
 #include "widgets/TreeCaptions.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QToolTip>
+
+#include <cstdlib>
 
 namespace {
 
@@ -418,5 +423,79 @@ TEST_F(MainWindowTest, TheTreeHotTracksTheCaptionUnderThePointer) {
         captions.initStyleOption(&option, index);
         EXPECT_EQ(option.font.underline(), c.hot);
         EXPECT_EQ(option.palette.color(QPalette::Text) == tree->palette().color(QPalette::Highlight), c.hot);
+    }
+}
+
+namespace {
+
+// Whether the program hid the control, or a control that holds it, below the page:
+// such a control is not meant to be seen yet.
+bool hiddenOnPurpose(const QWidget& control, const QWidget& page) {
+    for (const QWidget* w = &control; w && w != &page; w = w->parentWidget())
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return true;
+    return false;
+}
+
+// The part of the control that its window shows: its rectangle, cut by each control
+// that holds it (a scroll area shows only its viewport), in the window's coordinates.
+QRect shownPart(const QWidget& control) {
+    const QWidget* top = control.window();
+    QRect part(control.mapTo(top, QPoint(0, 0)), control.size());
+    for (const QWidget* w = control.parentWidget(); w && w != top; w = w->parentWidget())
+        part &= QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+    return part;
+}
+
+// How many pixels of the area are nearer the ink of the control's text than the
+// window's background: none when nothing but the background was drawn there.
+int inkPixels(const QImage& drawn, const QRect& area, const QWidget& control) {
+    const QPalette::ColorGroup group = control.isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QColor ink = control.palette().color(group, control.foregroundRole());
+    const QColor background = control.palette().color(group, QPalette::Window);
+    const auto distance = [](QRgb a, const QColor& b) {
+        return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue());
+    };
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (distance(drawn.pixel(x, y), ink) < distance(drawn.pixel(x, y), background)) ++count;
+    return count;
+}
+
+}  // namespace
+
+// Each tab and page that is built when first shown draws its texts: in a grab of the
+// window, the place of every label and button with a text holds its ink. (A control
+// put into a page already on screen is in the tree of controls, yet never drawn.)
+TEST_F(MainWindowTest, EveryTabAndPageBuiltWhenFirstShownDrawsItsTexts) {
+    start();
+    struct Case {
+        const char* node;
+        const char* tab;  // of the about page; null for a page of its own
+        const char* page;
+    };
+    const Case cases[] = {{"Zelvano", "tsLicence", "tsLicence"},
+                          {"Zelvano", "tsRegistration", "tsRegistration"},
+                          {"Zelvano", "tsHelp", "tsHelp"},
+                          {"Написать новое", nullptr, "tsNewSMS"},
+                          {"Записная книжка", nullptr, "tsAddressBook"},
+                          {"Отправленные", nullptr, "tsSentMsgs"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        select(QString::fromUtf8(c.node));
+        if (c.tab) control<QTabWidget>("PageControl1")->setCurrentWidget(control(c.tab));
+        idle();
+        const QWidget* page = control(c.page);
+        const QImage drawn = window->grab().toImage();
+        int texts = 0;
+        for (const QWidget* part : page->findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<const QLabel*>(part);
+            const auto* button = qobject_cast<const QAbstractButton*>(part);
+            const QString text = label ? label->text() : button ? button->text() : QString();
+            if (text.isEmpty() || hiddenOnPurpose(*part, *page)) continue;
+            ++texts;
+            EXPECT_GT(inkPixels(drawn, shownPart(*part), *part), 10) << part->objectName().toStdString();
+        }
+        EXPECT_GT(texts, 0);
     }
 }

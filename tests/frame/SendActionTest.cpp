@@ -7,6 +7,7 @@
 #include "support/FakeGateway.h"
 #include "support/TypeText.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -631,4 +632,72 @@ TEST_F(SendActionTest, EscOrTheCloseBoxStopsASendToAStalledGateway) {
         ++connection;
     }
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
+}
+
+// While the post is on the wire the status bar says so and how to stop it, over the
+// panels of whichever page is shown (a screen reader reads the same); once the
+// outcome is known, before the hang-up and the dialog, the page's panels are back as
+// they were, after a success as after a stopped send.
+TEST_F(SendActionTest, TheStatusBarSaysASendIsUnderWayUntilItsOutcome) {
+    storeOptions(false, false);
+    putEntry(kMama, QStringLiteral("70001234567"), 1);
+    compose(kMama, QStringLiteral("Привет"));
+    control<QCheckBox>("cbInetDisconnect")->setChecked(true);
+    const QString underWay = QStringLiteral("Отправка… Esc — прервать");
+    TStatusBar& bar = window->statusBar();
+    TStatusBar showingUnderWay;  // a bar like the window's that shows only that text
+    showingUnderWay.resize(bar.size());
+    showingUnderWay.showMessage(underWay);
+    const auto drawn = [](TStatusBar& bar) { return bar.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage expectedMeanwhile = drawn(showingUnderWay);
+    const auto read = [&bar] {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&bar);
+        QStringList texts;
+        for (int i = 0; i < reader->childCount(); ++i) texts.append(reader->child(i)->text(QAccessible::Name));
+        return texts;
+    };
+
+    struct Case {
+        const char* node;
+        bool stop;  // Esc while the gateway holds the reply back
+    };
+    const Case cases[] = {{"Написать новое", false}, {"Записная книжка", true}, {"Отправленные", false}};
+    for (int connection = 0; const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        select(QString::fromUtf8(c.node));
+        platform.dialogs.shown.clear();  // the sent page's, without a log file
+        const QStringList panels = panelTexts();
+        const QImage before = drawn(bar);
+        gateway.script(
+            {c.stop ? FakeGateway::Reply{"", false} : FakeGateway::Reply{FakeGateway::ok().bytes, true, 25}});
+        QStringList readMeanwhile;
+        QImage drawnMeanwhile;
+        QTimer meanwhile;
+        meanwhile.setInterval(20);
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            if (gateway.requests(0).size() <= connection || !drawnMeanwhile.isNull()) return;  // not on the wire
+            readMeanwhile = read();
+            drawnMeanwhile = drawn(bar);
+            if (c.stop) QTest::keyClick(window.get(), Qt::Key_Escape);
+        });
+        QStringList panelsAtHangUp;
+        QImage drawnAtHangUp;
+        platform.dialUp.onHangUp = [&] {
+            panelsAtHangUp = read();
+            drawnAtHangUp = drawn(bar);
+        };
+        meanwhile.start();
+        pressSend();
+        meanwhile.stop();
+
+        ASSERT_EQ(dialogTexts().size(), 1) << dialogTexts().join('|').toStdString();
+        EXPECT_EQ(platform.dialogs.shown[0].text.startsWith(kSuccess), !c.stop);
+        EXPECT_EQ(readMeanwhile, QStringList{underWay});
+        EXPECT_EQ(drawnMeanwhile, expectedMeanwhile);
+        EXPECT_EQ(panelsAtHangUp, panels);
+        EXPECT_EQ(drawnAtHangUp, before);
+        EXPECT_EQ(panelTexts(), panels);
+        EXPECT_EQ(read(), panels);
+        ++connection;
+    }
 }

@@ -1,4 +1,6 @@
+#include "addressbook/NumberRules.h"
 #include "addressbook/UnitConsts.h"
+#include "gateways/UserGateway.h"
 #include "platform/HelpFile.h"
 #include "platform/ZelvanoError.h"
 #include "platform/registry/Registry.h"
@@ -6,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -75,16 +78,23 @@ TEST(HelpFile, LoadingNamesTheFile) {
     }
 }
 
-// The help file the program ships: every topic the program opens is there, and the
-// list of operators names every operator and region of the catalogue.
+// The help file the program ships: every topic the program opens or the contents
+// lists is there, every link leads to one, and the list of operators names every
+// operator and region of the catalogue.
 TEST(HelpFile, TheProgramsHelpFileHasItsTopicsAndOperators) {
     const HelpFile file = LoadHelpFile(QStringLiteral(ZELVANO_HELP_FILE));
     EXPECT_FALSE(file.title.isEmpty());
-    for (const int context : {10, 20, 1000, 1010, 1020}) {
+    for (const int context : {10, 20, 1000, 1010, 1020, 1030, 1040, 1050, 1060, 1070}) {
         const HelpTopic* topic = file.topic(context);
         ASSERT_NE(topic, nullptr) << context;
         EXPECT_GT(topic->body.size(), 200) << context;
     }
+    static const QRegularExpression link(QStringLiteral(R"re(href="topic:(\d+)")re"));
+    for (const HelpTopic& topic : file.topics)
+        for (auto it = link.globalMatch(topic.body); it.hasNext();) {
+            const int target = it.next().captured(1).toInt();
+            EXPECT_NE(file.topic(target), nullptr) << topic.context << " links to " << target;
+        }
     EXPECT_EQ(file.topic(10)->title, QStringLiteral("Описание программы Zelvano"));
     EXPECT_EQ(file.topic(1010)->title, QStringLiteral("Формат телефонных номеров"));
     const QString operators = file.topic(1000)->body;
@@ -94,6 +104,42 @@ TEST(HelpFile, TheProgramsHelpFileHasItsTopicsAndOperators) {
                                 .arg(FindOperator(code)->firstDigit);
         EXPECT_TRUE(operators.contains(row)) << row.toStdString();
     }
+}
+
+// A number the address book refuses offers Help on the rule it broke: the topic gives
+// that rule and quotes the program's words for each way of breaking it, for the
+// operators and for the user's gateways alike.
+TEST(HelpFile, ANumbersHelpTopicGivesTheRuleItBroke) {
+    const HelpFile file = LoadHelpFile(QStringLiteral(ZELVANO_HELP_FILE));
+    struct Case {
+        int code;
+        QString number;
+        QString title;
+    };
+    const QString operators = QStringLiteral("Формат телефонных номеров");
+    const QString gateways = QStringLiteral("Номер для своего шлюза");
+    const Case cases[] = {
+        {1, QStringLiteral("+79211234567"), operators},
+        {1, QStringLiteral("89211234567"), operators},
+        {12, QStringLiteral("79211234567"), operators},  // WellCom: Ukraine, 0
+        {kFirstUserGatewayId, QStringLiteral("+4915112345678"), gateways},
+        {kLastUserGatewayId, QStringLiteral("7921000"), gateways},
+        {kFirstUserGatewayId, QStringLiteral("7921123456789012"), gateways},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(c.number.toStdString());
+        const HelpTopic* topic = file.topic(NumberRuleTopic(c.code));
+        ASSERT_NE(topic, nullptr);
+        EXPECT_EQ(topic->title, c.title);
+        const QString problem = NumberRuleProblem(c.code, c.number);
+        ASSERT_FALSE(problem.isEmpty());
+        EXPECT_TRUE(topic->body.simplified().contains(QStringLiteral("«") + problem + QStringLiteral("»")))
+            << problem.toStdString();
+    }
+    EXPECT_TRUE(file.topic(NumberRuleTopic(kFirstUserGatewayId))
+                    ->body.contains(
+                        QStringLiteral("%1 до %2").arg(kUserGatewayNumberMinDigits).arg(kUserGatewayNumberMaxDigits)));
 }
 
 TEST(HelpFile, IsLookedForInTheInstallDirectoryFirst) {

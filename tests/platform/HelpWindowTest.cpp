@@ -1,8 +1,11 @@
 #include "platform/HelpWindow.h"
 #include "support/TempHives.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -23,11 +26,10 @@ HelpWindowEngine engineFor(const QStringList& dirs) {
 
 TEST(HelpWindow, ShowsEveryTopicTheProgramOpensAndTheContents) {
     HelpWindowEngine engine(QStringLiteral("Zelvano.hlp"), [] { return QStringList{QFileInfo(kShipped).path()}; });
-    const std::pair<int, QString> topics[] = {{10, QStringLiteral("Описание программы Zelvano")},
-                                              {20, QStringLiteral("Создание SMS сообщения")},
-                                              {1000, QStringLiteral("Список сотовых операторов")},
-                                              {1010, QStringLiteral("Формат телефонных номеров")},
-                                              {1020, QStringLiteral("Регистрация программы")}};
+    const std::pair<int, QString> topics[] = {
+        {10, QStringLiteral("Описание программы Zelvano")},  {20, QStringLiteral("Создание SMS сообщения")},
+        {1000, QStringLiteral("Список сотовых операторов")}, {1010, QStringLiteral("Формат телефонных номеров")},
+        {1020, QStringLiteral("Регистрация программы")},     {1070, QStringLiteral("Номер для своего шлюза")}};
     for (const auto& [context, title] : topics) {
         engine.ShowTopic(context);
         ASSERT_NE(engine.window(), nullptr);
@@ -87,4 +89,26 @@ TEST(HelpWindow, TheMainWindowOwnsIt) {
     engine.ShowContents();  // a new window, of nobody's
     ASSERT_NE(engine.window(), nullptr);
     EXPECT_EQ(engine.window()->parentWidget(), nullptr);
+}
+
+// Esc closes the help window wherever its focus is, and the next request opens it again.
+TEST(HelpWindow, EscClosesIt) {
+    HelpWindowEngine engine = engineFor({QFileInfo(kShipped).path()});
+    engine.ShowTopic(10);
+    HelpWindow* window = engine.window();
+    ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (QWidget* focus :
+         {static_cast<QWidget*>(window->browser()), static_cast<QWidget*>(window->findChild<QPushButton*>())}) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+        engine.ShowTopic(1010);
+        ASSERT_EQ(engine.window(), window);
+        EXPECT_TRUE(window->isVisible());
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
 }

@@ -1,6 +1,7 @@
 #include "widgets/StatusBar.h"
 
 #include <QFontMetrics>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -31,4 +32,37 @@ TEST(StatusBar, APanelHoldsItsWholeText) {
         if (fits) EXPECT_EQ(bar.panelRect(1).left(), layout[0].width);
         EXPECT_EQ(bar.panelRect(1).left(), bar.panelRect(0).right() + 3);
     }
+}
+
+namespace {
+
+QImage drawn(TStatusBar& bar) { return bar.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+}  // namespace
+
+// A message covers the panels as one panel across the bar: a panel written meanwhile
+// does not show through, and once the message is cleared the panels show as written.
+TEST(StatusBar, AMessageCoversThePanelsUntilCleared) {
+    const auto laidOut = [](TStatusBar& bar, const QString& length) {
+        bar.resize(514, 19);
+        bar.clearPanels();
+        bar.addPanel(130, length);
+        bar.addPanel(50, QStringLiteral("Количество SMS - 1"));
+    };
+    TStatusBar bar;
+    laidOut(bar, QStringLiteral("Длина сообщения - 5"));
+    bar.showMessage(QStringLiteral("Отправка…"));
+    const QImage covered = drawn(bar);
+    EXPECT_EQ(bar.shownPanelCount(), 1);
+    EXPECT_EQ(bar.shownPanelText(0), QStringLiteral("Отправка…"));
+    EXPECT_EQ(bar.shownPanelRect(0), bar.rect());
+
+    bar.setPanelText(0, QStringLiteral("Длина сообщения - 6"));
+    EXPECT_EQ(drawn(bar), covered);
+    bar.clearMessage();
+    TStatusBar written;
+    laidOut(written, QStringLiteral("Длина сообщения - 6"));
+    EXPECT_EQ(drawn(bar), drawn(written));
+    EXPECT_EQ(bar.shownPanelCount(), 2);
+    EXPECT_EQ(bar.shownPanelText(0), QStringLiteral("Длина сообщения - 6"));
 }
