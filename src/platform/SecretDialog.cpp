@@ -15,6 +15,8 @@ SecretDialog::SecretDialog(const SecretRequest& request, QWidget* parent) : QDia
     auto* intro = new QLabel(SecretRequestIntro(request), this);
     intro->setObjectName(QStringLiteral("lSecretIntro"));
     intro->setWordWrap(true);
+    // A wrapped label alone would make the dialog a narrow column.
+    intro->setMinimumWidth(intro->fontMetrics().averageCharWidth() * 60);
     if (request.keyringProblem) intro->setToolTip(request.keyringProblem->details);
     layout->addWidget(intro);
     auto* form = new QFormLayout;

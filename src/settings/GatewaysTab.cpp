@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -48,11 +49,13 @@ GatewaysTab::GatewaysTab(const PageContext& context, QWidget* parent)
 
 GatewaysTab::~GatewaysTab() = default;
 
+// Filled once the tab is drawn: a keyring that takes its time then waits in front of
+// the tab, not of the page shown before.
 void GatewaysTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (filled_) return;
     filled_ = true;
-    guard_([this] { ShowGateways(); });
+    QTimer::singleShot(0, this, [this] { guard_([this] { ShowGateways(); }); });
 }
 
 // The selected file stays selected: by its name, as a reload may list files before it.
