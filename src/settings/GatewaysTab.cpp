@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
 
@@ -63,6 +64,9 @@ void GatewaysTab::ShowGateways() {
     const QTreeWidgetItem* current = ui_->lvGateways->currentItem();
     const QString selectedFile = current ? current->data(0, kFileRole).toString() : QString();
     const int selectedRow = ui_->lvGateways->currentIndex().row();
+    // The rows still point into the catalogue before a reload: no change handler may
+    // run on them while they go.
+    const QSignalBlocker quiet(ui_->lvGateways);
     ui_->lvGateways->clear();
     const QList<GatewayFileEntry>& entries = gateways_.catalogue().entries();
     QTreeWidgetItem* reselected = nullptr;
