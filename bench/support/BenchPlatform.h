@@ -54,7 +54,7 @@ private:
     };
     class NoShell : public Shell {
     public:
-        void Open(const QString&) override {}
+        bool Open(const QString&) override { return false; }
     };
     class NoDialUp : public DialUp {
     public:
@@ -73,11 +73,13 @@ private:
         void Remove(const QString&) override { throw unavailable(); }
 
     private:
-        static KeyringUnavailable unavailable() { return KeyringUnavailable(QStringLiteral("замер идёт без неё")); }
+        static KeyringUnavailable unavailable() {
+            return KeyringUnavailable({QStringLiteral("замер идёт без неё"), {}});
+        }
     };
     class NoSecrets : public SecretPrompt {
     public:
-        std::optional<QStringList> AskSecrets(const QString&, const QStringList&) override { return std::nullopt; }
+        std::optional<QStringList> AskSecrets(const SecretRequest&) override { return std::nullopt; }
     };
 
     ReportingDialogs dialogs_;

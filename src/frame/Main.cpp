@@ -110,21 +110,14 @@ PageContext TFrmMain::pageContext() {
             .gateways = *gateways_};
 }
 
+// A keyring out of use is told where it matters, with no box of its own: in the prompt
+// for a secret and on the gateways tab.
 GatewaySecrets::Sources TFrmMain::gatewaySecretSources() {
-    return {.keyring = &services_.keyring,
-            .prompt = [this](const UserGateway& gateway, const QString& name) -> std::optional<QString> {
-                const auto values = services_.secretPrompt.AskSecrets(gateway.name, {name});
+    return {.keyring = &services_.keyring, .prompt = [this](const SecretRequest& request) -> std::optional<QString> {
+                const auto values = services_.secretPrompt.AskSecrets(request);
                 if (!values || values->value(0).isEmpty()) return std::nullopt;
                 return values->value(0);
-            },
-            .notice =
-                [this](const QString& reason) {
-                    services_.dialogs.MessageDlg(QStringLiteral("Связка ключей рабочего стола недоступна: %1.\r\n"
-                                                                "Ключи своих шлюзов будут спрошены, когда понадобятся, "
-                                                                "и сохранятся только до выхода из программы.")
-                                                     .arg(reason),
-                                                 MsgDlgType::Information, MsgDlgBtn::OK, 0);
-                }};
+            }};
 }
 
 std::unique_ptr<HttpTransport> TFrmMain::routedTransport(std::shared_ptr<SendCancel> cancel) const {

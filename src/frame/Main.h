@@ -93,8 +93,8 @@ private:
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& caption, int kind, int imageIndex);
     // A connection that goes where the platform routes it; a send's ends when cancelled.
     std::unique_ptr<HttpTransport> routedTransport(std::shared_ptr<SendCancel> cancel = nullptr) const;
-    // Where the user's gateways find their secrets: the platform's keyring, the user
-    // asked in a dialog, and a notice when the keyring cannot be used.
+    // Where the user's gateways find their secrets: the platform's keyring, and the user
+    // asked in a dialog.
     GatewaySecrets::Sources gatewaySecretSources();
 
     std::unique_ptr<Ui::TFrmMain> ui_;

@@ -7,11 +7,11 @@ namespace {
 
 const char* const kModule = "libzelvano-keyring.so";
 
-using CreateKeyring = Keyring* (*)();
+using CreateKeyring = Keyring* (*)(KeyringWait*);
 
 }  // namespace
 
-DesktopKeyring::DesktopKeyring() = default;
+DesktopKeyring::DesktopKeyring(KeyringWait* wait) : wait_(wait) {}
 DesktopKeyring::~DesktopKeyring() = default;
 
 Keyring& DesktopKeyring::loaded() {
@@ -23,12 +23,12 @@ Keyring& DesktopKeyring::loaded() {
         QLibrary module(dir + QLatin1Char('/') + QLatin1String(kModule));
         tried.append(module.fileName());
         if (const auto create = reinterpret_cast<CreateKeyring>(module.resolve("zelvano_create_keyring"))) {
-            keyring_.reset(create());
+            keyring_.reset(create(wait_));
             return *keyring_;
         }
     }
-    throw KeyringUnavailable(
-        QStringLiteral("не найден модуль связки ключей (%1)").arg(tried.join(QStringLiteral(", "))));
+    throw KeyringUnavailable({QStringLiteral("модуль связки ключей не установлен"),
+                              QStringLiteral("Не найден ни один из файлов: %1").arg(tried.join(QStringLiteral(", ")))});
 }
 
 std::optional<QString> DesktopKeyring::Read(const QString& key) { return loaded().Read(key); }

@@ -4,14 +4,17 @@
 
 #include <memory>
 
+class KeyringWait;
+
 // The desktop's keyring as the programs reach it: the module libzelvano-keyring.so
 // (QtKeychainKeyring), loaded at the first call, so that a run that never reads or
 // stores a secret loads neither QtKeychain nor D-Bus. It is looked for beside the
 // program, then in the program's ../lib/zelvano. Needs a QCoreApplication at the first
-// call. Without the module every call is KeyringUnavailable saying so.
+// call. Without the module every call is KeyringUnavailable saying so. A call that
+// keeps the user waiting is shown through the wait, when there is one.
 class DesktopKeyring : public Keyring {
 public:
-    DesktopKeyring();
+    explicit DesktopKeyring(KeyringWait* wait = nullptr);
     ~DesktopKeyring() override;
 
     std::optional<QString> Read(const QString& key) override;
@@ -21,5 +24,6 @@ public:
 private:
     Keyring& loaded();
 
+    KeyringWait* wait_;
     std::unique_ptr<Keyring> keyring_;
 };

@@ -6,4 +6,5 @@ DesktopPlatform::DesktopPlatform(const QString& applicationTitle, const QString&
 void DesktopPlatform::setMainWindow(QWidget* window) {
     help_.setOwner(window);
     dialogs_.setOwner(window);
+    keyringWait_.setOwner(window);
 }

@@ -3,6 +3,7 @@
 #include "platform/DesktopKeyring.h"
 #include "platform/DesktopShell.h"
 #include "platform/HelpWindow.h"
+#include "platform/KeyringWaitDialog.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/NetworkManagerDialUp.h"
@@ -33,6 +34,7 @@ private:
     CLibraryLocaleFormats locale_;
     NetworkManagerDialUp dialUp_;
     DirectRoute network_;
-    DesktopKeyring keyring_;
+    KeyringWaitDialog keyringWait_;
+    DesktopKeyring keyring_{&keyringWait_};
     SecretDialogPrompt secretPrompt_;
 };

@@ -4,4 +4,4 @@
 
 #include <QDesktopServices>
 
-void DesktopShell::Open(const QString& target) { QDesktopServices::openUrl(ShellUrl(target)); }
+bool DesktopShell::Open(const QString& target) { return QDesktopServices::openUrl(ShellUrl(target)); }

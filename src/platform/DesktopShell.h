@@ -7,5 +7,5 @@
 // makes it, and the opener runs on its own.
 class DesktopShell : public Shell {
 public:
-    void Open(const QString& target) override;
+    bool Open(const QString& target) override;
 };

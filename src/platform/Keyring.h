@@ -20,9 +20,22 @@ public:
     virtual void Remove(const QString& key) = 0;
 };
 
-// No keyring service answers, so nothing can be read from it or kept in it. The
-// message says why, in the user's words.
+// Why the keyring cannot be used: a short text in the user's words ("связка ключей
+// рабочего стола недоступна"), and what the keyring's service said, for those who want
+// the details (often a D-Bus message in English).
+struct KeyringProblem {
+    QString text;
+    QString details;
+};
+
+// The keyring cannot be used: no service answers, it refused, or the user stopped the
+// wait. The message is the problem's text.
 class KeyringUnavailable : public ZelvanoError {
 public:
-    using ZelvanoError::ZelvanoError;
+    explicit KeyringUnavailable(KeyringProblem problem) : ZelvanoError(problem.text), problem_(std::move(problem)) {}
+
+    const KeyringProblem& problem() const { return problem_; }
+
+private:
+    KeyringProblem problem_;
 };

@@ -3,4 +3,4 @@
 
 #include "platform/QtKeychainKeyring.h"
 
-extern "C" Q_DECL_EXPORT Keyring* zelvano_create_keyring() { return new QtKeychainKeyring; }
+extern "C" Q_DECL_EXPORT Keyring* zelvano_create_keyring(KeyringWait* wait) { return new QtKeychainKeyring(wait); }

@@ -8,20 +8,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SecretDialog::SecretDialog(const QString& gatewayName, const QStringList& names, QWidget* parent) : QDialog(parent) {
+SecretDialog::SecretDialog(const SecretRequest& request, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SecretDialog"));
-    setWindowTitle(QStringLiteral("Ключи шлюза «%1»").arg(gatewayName));
+    setWindowTitle(QStringLiteral("Ключи шлюза «%1»").arg(request.gatewayName));
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(QStringLiteral("Ключи хранятся в связке ключей рабочего стола.\n"
-                                            "Пустое поле оставляет ключ как есть."),
-                             this);
+    auto* intro = new QLabel(SecretRequestIntro(request), this);
+    intro->setObjectName(QStringLiteral("lSecretIntro"));
+    intro->setWordWrap(true);
+    // A wrapped label alone would make the dialog a narrow column.
+    intro->setMinimumWidth(intro->fontMetrics().averageCharWidth() * 60);
+    if (request.keyringProblem) intro->setToolTip(request.keyringProblem->details);
     layout->addWidget(intro);
     auto* form = new QFormLayout;
-    for (const QString& name : names) {
+    for (const SecretRequest::Field& secret : request.fields) {
+        const QString& name = secret.name;
         auto* field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("secret_") + name);
         field->setEchoMode(QLineEdit::Password);
         field->setAccessibleName(QStringLiteral("Ключ %1").arg(name));
+        field->setPlaceholderText(secret.set ? QStringLiteral("задан") : QStringLiteral("не задан"));
         auto* label = new QLabel(name + QLatin1Char(':'), this);
         label->setBuddy(field);
         form->addRow(label, field);
@@ -42,8 +47,8 @@ QStringList SecretDialog::values() const {
     return values;
 }
 
-std::optional<QStringList> SecretDialogPrompt::AskSecrets(const QString& gatewayName, const QStringList& names) {
-    SecretDialog dialog(gatewayName, names, QApplication::activeWindow());
+std::optional<QStringList> SecretDialogPrompt::AskSecrets(const SecretRequest& request) {
+    SecretDialog dialog(request, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.values();
 }

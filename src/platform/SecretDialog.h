@@ -6,10 +6,12 @@
 
 class QLineEdit;
 
-// The dialog that asks a gateway's secrets: one hidden field per secret, OK and Cancel.
+// The dialog that asks a gateway's secrets: what happens to them (with the keyring's
+// details in the tooltip when it cannot be used), one hidden field per secret, OK and
+// Cancel. A field of a secret that is set says so while empty.
 class SecretDialog : public QDialog {
 public:
-    SecretDialog(const QString& gatewayName, const QStringList& names, QWidget* parent = nullptr);
+    explicit SecretDialog(const SecretRequest& request, QWidget* parent = nullptr);
 
     QStringList values() const;
 
@@ -20,5 +22,5 @@ private:
 // Asks through a SecretDialog, modal to the program's active window.
 class SecretDialogPrompt : public SecretPrompt {
 public:
-    std::optional<QStringList> AskSecrets(const QString& gatewayName, const QStringList& names) override;
+    std::optional<QStringList> AskSecrets(const SecretRequest& request) override;
 };

@@ -2,11 +2,11 @@
 
 #include <QString>
 
-// The desktop's shell: opens a target text, a "mailto:" letter or a web address, with
-// whatever program the desktop has for it. Nothing comes back: when nothing can open
-// the target, nothing happens.
+// The desktop's shell: opens a target text, a "mailto:" letter, a web address or a
+// folder, with whatever program the desktop has for it.
 class Shell {
 public:
     virtual ~Shell() = default;
-    virtual void Open(const QString& target) = 0;
+    // False when the desktop has no program to open the target with.
+    virtual bool Open(const QString& target) = 0;
 };

@@ -2,20 +2,26 @@
 
 #include "gateways/GatewayState.h"
 #include "gateways/LoadedGateways.h"
+#include "platform/SecretRequest.h"
+#include "platform/ZelvanoError.h"
 #include "settings/GatewayFolder.h"
 #include "ui_GatewaysTab.h"
+#include "widgets/ElidedItemTips.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 
 namespace {
 
-// Where a row keeps the index of its file in the catalogue.
+// Where a row keeps the index of its file in the catalogue, and the file's name.
 constexpr int kEntryRole = Qt::UserRole;
+constexpr int kFileRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -31,6 +37,7 @@ GatewaysTab::GatewaysTab(const PageContext& context, QWidget* parent)
     ui_->sbExamples->setMenu(pmExamples);
     const int columnWidths[] = {36, 110};
     for (int column = 0; column < 2; ++column) ui_->lvGateways->setColumnWidth(column, columnWidths[column]);
+    ui_->lvGateways->setItemDelegate(new ElidedItemTips(ui_->lvGateways));
 
     const GuardedHandlers on(this, context.guard);
     on(ui_->sbKeys, &QPushButton::clicked, &GatewaysTab::sbKeysClick);
@@ -43,17 +50,26 @@ GatewaysTab::GatewaysTab(const PageContext& context, QWidget* parent)
 
 GatewaysTab::~GatewaysTab() = default;
 
+// Filled once the tab is drawn: a keyring that takes its time then waits in front of
+// the tab, not of the page shown before.
 void GatewaysTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (filled_) return;
     filled_ = true;
-    guard_([this] { ShowGateways(); });
+    QTimer::singleShot(0, this, [this] { guard_([this] { ShowGateways(); }); });
 }
 
+// The selected file stays selected: by its name, as a reload may list files before it.
 void GatewaysTab::ShowGateways() {
-    const int selected = ui_->lvGateways->currentIndex().row();
+    const QTreeWidgetItem* current = ui_->lvGateways->currentItem();
+    const QString selectedFile = current ? current->data(0, kFileRole).toString() : QString();
+    const int selectedRow = ui_->lvGateways->currentIndex().row();
+    // The rows still point into the catalogue before a reload: no change handler may
+    // run on them while they go.
+    const QSignalBlocker quiet(ui_->lvGateways);
     ui_->lvGateways->clear();
     const QList<GatewayFileEntry>& entries = gateways_.catalogue().entries();
+    QTreeWidgetItem* reselected = nullptr;
     for (int at = 0; at < entries.size(); ++at) {
         const GatewayFileEntry& entry = entries.at(at);
         const GatewayState state = StateOf(entry, gateways_.secrets());
@@ -62,14 +78,26 @@ void GatewaysTab::ShowGateways() {
         row->setText(1, entry.gateway ? entry.gateway->name : entry.fileName);
         row->setText(2, state.text);
         row->setData(0, kEntryRole, at);
+        row->setData(0, kFileRole, entry.fileName);
+        if (!selectedFile.isEmpty() && entry.fileName == selectedFile) reselected = row;
     }
     if (entries.isEmpty())
         ui_->lGatewayState->setText(
             QStringLiteral("В папке шлюзов нет файлов *.json. Добавьте пример и впишите в него свои данные."));
-    if (ui_->lvGateways->topLevelItemCount() > 0)
-        ui_->lvGateways->setCurrentItem(
-            ui_->lvGateways->topLevelItem(std::clamp(selected, 0, ui_->lvGateways->topLevelItemCount() - 1)));
+    const int count = ui_->lvGateways->topLevelItemCount();
+    if (!reselected && count > 0) reselected = ui_->lvGateways->topLevelItem(std::clamp(selectedRow, 0, count - 1));
+    if (reselected) ui_->lvGateways->setCurrentItem(reselected);
+    ShowKeyringState();
     GatewayListChange();
+}
+
+// Said on the tab for as long as it holds, rather than in a box: the details the
+// keyring gave (often a D-Bus message) are in the tooltip.
+void GatewaysTab::ShowKeyringState() {
+    const std::optional<KeyringProblem>& problem = gateways_.secrets().keyringProblem();
+    ui_->lKeyringState->setVisible(problem.has_value());
+    ui_->lKeyringState->setText(problem ? KeyringProblemNotice(*problem) : QString());
+    ui_->lKeyringState->setToolTip(problem ? problem->details : QString());
 }
 
 void GatewaysTab::GatewayListChange() {
@@ -89,28 +117,26 @@ const UserGateway* GatewaysTab::selectedGateway() const {
     return entry.gateway ? &*entry.gateway : nullptr;
 }
 
-// A field left empty keeps the secret as it is. Without a keyring the secrets given are
-// kept for this run only, and the user is told so.
+// The prompt says where the secrets go; the user hears otherwise only when the keyring
+// fails to keep them now, in one box.
 void GatewaysTab::sbKeysClick() {
     const UserGateway* gateway = selectedGateway();
     if (!gateway) return;
-    const QStringList names = gateway->secretNames();
-    const std::optional<QStringList> values = services_.secretPrompt.AskSecrets(gateway->name, names);
+    const std::optional<QStringList> values =
+        services_.secretPrompt.AskSecrets(gateways_.secrets().StoreRequest(*gateway));
     if (!values) return;
-    bool inMemoryOnly = false;
-    for (int at = 0; at < names.size() && at < values->size(); ++at)
-        if (!values->at(at).isEmpty() && !gateways_.secrets().Store(gateway->id, names.at(at), values->at(at)))
-            inMemoryOnly = true;
+    const std::optional<KeyringProblem> failed = gateways_.secrets().StoreGiven(*gateway, *values);
     ShowGateways();
-    if (inMemoryOnly)
-        services_.dialogs.MessageDlg(
-            QStringLiteral("Связка ключей недоступна: ключи сохранены только до выхода из программы."),
-            MsgDlgType::Information, MsgDlgBtn::OK, 0);
+    if (failed) services_.dialogs.MessageDlg(KeyringProblemNotice(*failed), MsgDlgType::Information, MsgDlgBtn::OK, 0);
 }
 
 void GatewaysTab::sbOpenFolderClick() {
-    MakeGatewayFolder(gateways_.folder());
-    services_.shell.Open(QUrl::fromLocalFile(gateways_.folder()).toString(QUrl::FullyEncoded));
+    const QString& folder = gateways_.folder();
+    MakeGatewayFolder(folder);
+    if (!services_.shell.Open(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)))
+        throw ZelvanoError(
+            QStringLiteral("Не удаётся открыть папку шлюзов «%1»: на рабочем столе нет программы для просмотра папок")
+                .arg(folder));
 }
 
 void GatewaysTab::sbReloadClick() {

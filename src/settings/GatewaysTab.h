@@ -36,6 +36,8 @@ private:
     void pmExamplesPopup();
     void pmExamplesClick(const QAction* item);
     void GatewayListChange();
+    // The line that says the keyring is out of use, shown while it is.
+    void ShowKeyringState();
     // The loaded gateway of the selected row; null for none or a broken file.
     const UserGateway* selectedGateway() const;
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "widgets/ElidedItemTips.h"
 
 class QTreeView;
 
 // Draws a tree's captions as the system's tree view with hot tracking does: the caption
 // under the pointer underlined, in the highlight colour. A caption stops a few pixels short of the
 // tree's right edge; a longer one is elided, and its tooltip is the whole caption.
-class TreeCaptions : public QStyledItemDelegate {
+class TreeCaptions : public ElidedItemTips {
 public:
     static constexpr int kRightMargin = 4;
 
@@ -15,10 +15,7 @@ public:
     // tracking hot tracking needs.
     static void SetUp(QTreeView& tree);
 
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
+    using ElidedItemTips::ElidedItemTips;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -150,15 +150,14 @@ TEST_F(UserGatewayWindowTest, ACanarySecretAppearsInNoDialogAndNoFile) {
     ASSERT_EQ(platform.secretPrompt.asked.size(), 1);
     EXPECT_EQ(platform.secretPrompt.asked[0].gatewayName, QStringLiteral("Мой шлюз"));
     EXPECT_EQ(platform.secretPrompt.asked[0].names, QStringList{QStringLiteral("token")});
+    // The prompt tells why the secret lives for this run only; no box of its own does.
+    EXPECT_TRUE(platform.secretPrompt.asked[0].request.keyringProblem);
     EXPECT_TRUE(fake.requests(2).value(1).bytes.contains("Bearer " + canary));  // it went where it belongs
     const QStringList texts = dialogTexts();
-    ASSERT_EQ(texts.size(), 3) << texts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(
-        texts[0].startsWith(QStringLiteral("Связка ключей рабочего стола недоступна: служба ключей не запущена.")))
-        << texts[0].toStdString();  // told once in the run
-    EXPECT_EQ(texts[1], kNotSent + QStringLiteral("Шлюз «Мой шлюз» не принял сообщение: Token *** is not valid "
+    ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(texts[0], kNotSent + QStringLiteral("Шлюз «Мой шлюз» не принял сообщение: Token *** is not valid "
                                                   "(HTTP/1.1 401 Unauthorized)"));
-    EXPECT_EQ(texts[2], kSuccess);
+    EXPECT_EQ(texts[1], kSuccess);
     for (const QString& text : texts + platform.dialogs.errors)
         EXPECT_FALSE(text.contains(QString::fromLatin1(canary))) << text.toStdString();
     EXPECT_TRUE(platform.keyring.values.isEmpty());

@@ -26,8 +26,8 @@ TEST(GatewaySecrets, LooksInMemoryThenEnvironmentThenKeyringThenAsks) {
     QStringList asked;
     GatewaySecrets secrets({.keyring = &keyring,
                             .environment = true,
-                            .prompt = [&](const UserGateway& g, const QString& name) -> std::optional<QString> {
-                                asked.append(QStringLiteral("%1/%2").arg(g.id).arg(name));
+                            .prompt = [&](const SecretRequest& request) -> std::optional<QString> {
+                                asked.append(request.gatewayName + QLatin1Char('/') + request.names().join(u','));
                                 return QStringLiteral("typed");
                             }});
     const UserGateway g = gatewayUsing("&a={secret:stored}&b={secret:both}&c={secret:asked}");
@@ -36,7 +36,7 @@ TEST(GatewaySecrets, LooksInMemoryThenEnvironmentThenKeyringThenAsks) {
     EXPECT_EQ(values.value(QStringLiteral("stored")), QStringLiteral("from-keyring"));
     EXPECT_EQ(values.value(QStringLiteral("both")), QStringLiteral("from-environment"));
     EXPECT_EQ(values.value(QStringLiteral("asked")), QStringLiteral("typed"));
-    EXPECT_EQ(asked, QStringList{QStringLiteral("120/asked")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("G/asked")});
 
     // What the user typed is kept for this run, never written to the keyring.
     const int reads = keyring.reads;
@@ -59,7 +59,7 @@ TEST(GatewaySecrets, TheEnvironmentIsForScriptsOnly) {
 
 TEST(GatewaySecrets, AMissingSecretIsAFailureNamingGatewayAndSecret) {
     FakeKeyring keyring;
-    GatewaySecrets secrets({.keyring = &keyring, .prompt = [](const UserGateway&, const QString&) {
+    GatewaySecrets secrets({.keyring = &keyring, .prompt = [](const SecretRequest&) {
                                 return std::optional<QString>();  // the user declined
                             }});
     EXPECT_EQ(FailureOf([&] { secrets.Collect(gatewayUsing("&k={secret:api_key}")); }),
@@ -77,7 +77,7 @@ TEST(GatewaySecrets, WithoutAKeyringServiceItSaysSoOnceAndKeepsSecretsForTheRun)
     EXPECT_EQ(secrets.Find(120, QStringLiteral("one")), QStringLiteral("kept"));
     secrets.Forget(120, QStringLiteral("one"));
     EXPECT_FALSE(secrets.Find(120, QStringLiteral("one")));
-    EXPECT_EQ(notices, QStringList{QStringLiteral("служба ключей не запущена")});
+    EXPECT_EQ(notices, QStringList{FakeKeyring::kDown.text});
     EXPECT_EQ(keyring.reads, 1);
     EXPECT_FALSE(secrets.keyringUsable());
 }
@@ -92,4 +92,90 @@ TEST(GatewaySecrets, StoresUnderTheGatewayIdAndTheSecretName) {
     EXPECT_FALSE(later.Find(121, QStringLiteral("api_key")));
     later.Forget(120, QStringLiteral("api_key"));
     EXPECT_TRUE(keyring.values.isEmpty());
+}
+
+// The keys dialog is told which secrets are set, and whether the keyring will keep
+// what is typed; once the keyring is found out of use, why.
+TEST(GatewaySecrets, TheStoreRequestSaysWhatIsSetAndWhereTheSecretsGo) {
+    FakeKeyring keyring;
+    keyring.values.insert(QStringLiteral("gateway/120/user"), QStringLiteral("ivan"));
+    GatewaySecrets secrets({.keyring = &keyring});
+    const UserGateway g = gatewayUsing("&u={secret:user}&p={secret:password}");
+    SecretRequest request = secrets.StoreRequest(g);
+    EXPECT_EQ(request.gatewayName, QStringLiteral("G"));
+    ASSERT_EQ(request.fields.size(), 2);
+    EXPECT_EQ(request.fields[0].name, QStringLiteral("user"));
+    EXPECT_TRUE(request.fields[0].set);
+    EXPECT_EQ(request.fields[1].name, QStringLiteral("password"));
+    EXPECT_FALSE(request.fields[1].set);
+    EXPECT_EQ(request.keeping, SecretRequest::Keeping::Keyring);
+    EXPECT_FALSE(request.keyringProblem);
+
+    keyring.down = true;
+    GatewaySecrets withoutKeyring({.keyring = &keyring});
+    request = withoutKeyring.StoreRequest(g);
+    EXPECT_FALSE(request.fields[0].set);
+    EXPECT_EQ(request.keeping, SecretRequest::Keeping::ThisRun);
+    ASSERT_TRUE(request.keyringProblem);
+    EXPECT_EQ(request.keyringProblem->details, FakeKeyring::kDown.details);
+}
+
+// A secret asked for a send is kept for the run only, and the prompt is told so, with
+// the keyring's problem when that is also why.
+TEST(GatewaySecrets, ASecretAskedForASendIsKeptForTheRunAndThePromptSaysWhy) {
+    for (const bool down : {false, true}) {
+        FakeKeyring keyring;
+        keyring.down = down;
+        QList<SecretRequest> asked;
+        GatewaySecrets secrets({.keyring = &keyring, .prompt = [&](const SecretRequest& request) {
+                                    asked.append(request);
+                                    return std::optional<QString>(QStringLiteral("typed"));
+                                }});
+        secrets.Collect(gatewayUsing("&k={secret:api_key}"));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].names(), QStringList{QStringLiteral("api_key")});
+        EXPECT_FALSE(asked[0].fields[0].set);
+        EXPECT_EQ(asked[0].keeping, SecretRequest::Keeping::ThisRun);
+        EXPECT_EQ(asked[0].keyringProblem.has_value(), down);
+    }
+}
+
+// A keyring that fails to keep what it was given, by an error or by keeping nothing
+// while reporting no error, is found out at once: the values live for the run, the
+// failure is told once, and later stores, asked as for this run only, tell nothing.
+TEST(GatewaySecrets, AKeyringThatFailsToKeepTheSecretsIsToldOnce) {
+    struct Case {
+        const char* what;
+        bool downOnWrite;
+        bool dropsWrites;
+        QString problem;
+    };
+    for (const Case& c :
+         {Case{"fails", true, false, FakeKeyring::kDown.text},
+          Case{"keeps nothing", false, true, QStringLiteral("связка ключей рабочего стола не сохранила ключ")}}) {
+        SCOPED_TRACE(c.what);
+        FakeKeyring keyring;
+        QStringList notices;
+        GatewaySecrets secrets({.keyring = &keyring, .notice = [&](const QString& text) { notices.append(text); }});
+        const UserGateway g = gatewayUsing("&u={secret:user}&p={secret:password}");
+        ASSERT_EQ(secrets.StoreRequest(g).keeping, SecretRequest::Keeping::Keyring);
+        keyring.down = c.downOnWrite;
+        keyring.dropsWrites = c.dropsWrites;
+
+        const std::optional<KeyringProblem> failed =
+            secrets.StoreGiven(g, {QStringLiteral("ivan"), QStringLiteral("s3cret")});
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->text, c.problem);
+        EXPECT_EQ(notices, QStringList{c.problem});
+        EXPECT_TRUE(keyring.values.isEmpty());
+        EXPECT_EQ(secrets.Find(120, QStringLiteral("user")), QStringLiteral("ivan"));
+        EXPECT_EQ(secrets.Find(120, QStringLiteral("password")), QStringLiteral("s3cret"));
+
+        const SecretRequest again = secrets.StoreRequest(g);
+        EXPECT_EQ(again.keeping, SecretRequest::Keeping::ThisRun);
+        EXPECT_EQ(again.keyringProblem->text, c.problem);
+        EXPECT_FALSE(secrets.StoreGiven(g, {QString(), QStringLiteral("other")}));
+        EXPECT_EQ(notices.size(), 1);
+        EXPECT_EQ(secrets.Find(120, QStringLiteral("user")), QStringLiteral("ivan"));  // left as it was
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -47,12 +48,33 @@ TEST(SecretDialog, AsksEachSecretInAHiddenField) {
         EXPECT_EQ(button(dialog, QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
         button(dialog, QDialogButtonBox::Ok)->click();
     });
-    EXPECT_EQ(prompt.AskSecrets(QStringLiteral("Мой шлюз"), {QStringLiteral("user"), QStringLiteral("password")}),
+    EXPECT_EQ(prompt.AskSecrets({QStringLiteral("Мой шлюз"), {{QStringLiteral("user")}, {QStringLiteral("password")}}}),
               (QStringList{QString(), QStringLiteral("s3cret")}));
 
     whenShown([&](QDialog& dialog) {
         EXPECT_EQ(button(dialog, QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
         button(dialog, QDialogButtonBox::Cancel)->click();
     });
-    EXPECT_EQ(prompt.AskSecrets(QStringLiteral("Мой шлюз"), {QStringLiteral("token")}), std::nullopt);
+    EXPECT_EQ(prompt.AskSecrets({QStringLiteral("Мой шлюз"), {{QStringLiteral("token")}}}), std::nullopt);
+}
+
+// The dialog tells what will become of the keys in its words, with the keyring's own
+// details only in the tooltip, and each empty field says whether its key is set.
+TEST(SecretDialog, SaysWhereTheKeysGoAndWhichAreSet) {
+    const KeyringProblem down{
+        QStringLiteral("связка ключей рабочего стола недоступна"),
+        QStringLiteral("The name org.freedesktop.secrets was not provided by any .service files")};
+    const SecretRequest request{QStringLiteral("Мой шлюз"),
+                                {{QStringLiteral("user"), true}, {QStringLiteral("password"), false}},
+                                SecretRequest::Keeping::ThisRun,
+                                down};
+    SecretDialog dialog(request);
+    const auto* intro = dialog.findChild<QLabel*>(QStringLiteral("lSecretIntro"));
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->text(), SecretRequestIntro(request));
+    EXPECT_FALSE(intro->text().contains(down.details));
+    EXPECT_EQ(intro->toolTip(), down.details);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("secret_user"))->placeholderText(), QStringLiteral("задан"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("secret_password"))->placeholderText(),
+              QStringLiteral("не задан"));
 }

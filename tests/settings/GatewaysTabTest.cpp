@@ -4,10 +4,13 @@
 #include "support/GatewayFiles.h"
 #include "support/MainWindowFixture.h"
 
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -17,6 +20,16 @@ const QByteArray kReady = R"({"id": 101, "name": "Открытый", "url": "htt
 const QByteArray kKeyed = R"({"id": 102, "name": "С ключом", "url": "https://b.test/send",
     "basic_auth": ["{secret:user}", "{secret:password}"], "form": [["To", "{number}"], ["Body", "{text}"]]})";
 const QByteArray kBroken = "{\"id\": 103,\n  \"name\": }";
+
+// The tooltip a pointer resting on the widget at the point brings up; empty if none.
+QString TooltipOn(QWidget* widget, QPoint at) {
+    // A tip still showing would be taken for the widget's: its window is hidden at once.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("qtooltip_label")) top->hide();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
 
 }  // namespace
 
@@ -94,6 +107,10 @@ TEST_F(GatewaysTabTest, ListsEachGatewayWithItsStateAndTheKeysDialogStoresTheSec
     ASSERT_EQ(platform.secretPrompt.asked.size(), 1);
     EXPECT_EQ(platform.secretPrompt.asked[0].gatewayName, QStringLiteral("С ключом"));
     EXPECT_EQ(platform.secretPrompt.asked[0].names, (QStringList{QStringLiteral("user"), QStringLiteral("password")}));
+    const SecretRequest& request = platform.secretPrompt.asked[0].request;
+    EXPECT_TRUE(request.fields[0].set);  // so the dialog offers to keep it by an empty field
+    EXPECT_FALSE(request.fields[1].set);
+    EXPECT_EQ(request.keeping, SecretRequest::Keeping::Keyring);
     EXPECT_EQ(platform.keyring.values.value(QStringLiteral("gateway/102/user")), QStringLiteral("ivan"));
     EXPECT_EQ(platform.keyring.values.value(QStringLiteral("gateway/102/password")), QStringLiteral("s3cret"));
     EXPECT_EQ(rows()[1], QStringLiteral("102|С ключом|готов"));
@@ -101,20 +118,58 @@ TEST_F(GatewaysTabTest, ListsEachGatewayWithItsStateAndTheKeysDialogStoresTheSec
     EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }
 
-// Without a keyring the tab says so once, and the secrets given live for this run.
+// Without a keyring the tab says so in a line of its own, in the program's words with
+// the service's details in its tooltip; the keys dialog says the secrets are kept for
+// this run, which they are, and no box repeats it.
 TEST_F(GatewaysTabTest, WithoutAKeyringTheSecretsAreKeptForTheRunAndTheUserIsTold) {
     WriteGatewayFile(hives.gatewaysDir(), QStringLiteral("b.json"), kKeyed);
     platform.keyring.down = true;
     openTab();
+    const auto* line = control<QLabel>("lKeyringState");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("Связка ключей рабочего стола недоступна: ключи своих шлюзов хранятся "
+                                           "только до выхода из программы."));
+    EXPECT_EQ(TooltipOn(control<QLabel>("lKeyringState"), line->rect().center()), FakeKeyring::kDown.details);
+
     selectRow(0);
     platform.secretPrompt.answer(QStringList{QStringLiteral("ivan"), QStringLiteral("s3cret")});
     click("sbKeys");
+    ASSERT_EQ(platform.secretPrompt.asked.size(), 1);
+    const SecretRequest& request = platform.secretPrompt.asked[0].request;
+    EXPECT_EQ(request.keeping, SecretRequest::Keeping::ThisRun);
+    ASSERT_TRUE(request.keyringProblem);
+    EXPECT_EQ(request.keyringProblem->details, FakeKeyring::kDown.details);
 
     EXPECT_EQ(rows(), QStringList{QStringLiteral("102|С ключом|готов")});
-    ASSERT_EQ(platform.dialogs.shown.size(), 2);
-    EXPECT_TRUE(platform.dialogs.shown[0].text.startsWith(QStringLiteral("Связка ключей рабочего стола недоступна")));
-    EXPECT_EQ(platform.dialogs.shown[1].text,
-              QStringLiteral("Связка ключей недоступна: ключи сохранены только до выхода из программы."));
+    EXPECT_TRUE(platform.dialogs.shown.isEmpty());
+    EXPECT_TRUE(platform.keyring.values.isEmpty());
+    EXPECT_EQ(platform.keyring.reads, 1);
+}
+
+// A keyring that answers but fails to keep the keys (or keeps nothing without an error)
+// is told in one box, and the keys live for the run; the next keys dialog says so.
+TEST_F(GatewaysTabTest, KeysTheKeyringFailsToKeepAreToldInOneBox) {
+    WriteGatewayFile(hives.gatewaysDir(), QStringLiteral("b.json"), kKeyed);
+    openTab();
+    EXPECT_FALSE(control<QLabel>("lKeyringState")->isVisible());
+    selectRow(0);
+    platform.keyring.dropsWrites = true;
+    platform.secretPrompt.answer(QStringList{QStringLiteral("ivan"), QStringLiteral("s3cret")});
+    click("sbKeys");
+
+    const QString notice = QStringLiteral(
+        "Связка ключей рабочего стола не сохранила ключ: ключи своих шлюзов "
+        "хранятся только до выхода из программы.");
+    ASSERT_EQ(platform.dialogs.shown.size(), 1);
+    EXPECT_EQ(platform.dialogs.shown[0].text, notice);
+    EXPECT_EQ(control<QLabel>("lKeyringState")->text(), notice);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("102|С ключом|готов")});
+
+    platform.secretPrompt.answer(QStringList{QString(), QStringLiteral("other")});
+    click("sbKeys");
+    EXPECT_EQ(platform.secretPrompt.asked[1].request.keeping, SecretRequest::Keeping::ThisRun);
+    EXPECT_TRUE(platform.secretPrompt.asked[1].request.fields[0].set);
+    EXPECT_EQ(platform.dialogs.shown.size(), 1);
     EXPECT_TRUE(platform.keyring.values.isEmpty());
 }
 
@@ -159,4 +214,54 @@ TEST_F(GatewaysTabTest, AnExampleIsCopiedInButNeverOverAFileOfTheUsers) {
     QFile kept(copy);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), kReady);
+}
+
+// Where the desktop has no program to open a folder with, the error box names the folder.
+TEST_F(GatewaysTabTest, AFolderNoProgramOpensIsNamedInTheErrorBox) {
+    platform.shell.opens = false;
+    openTab();
+    click("sbOpenFolder");
+    ASSERT_EQ(platform.dialogs.errors.size(), 1);
+    EXPECT_EQ(platform.dialogs.errors[0], QStringLiteral("Не удаётся открыть папку шлюзов «%1»: на рабочем столе нет "
+                                                         "программы для просмотра папок.")
+                                              .arg(hives.gatewaysDir()));
+}
+
+// "Обновить" keeps the gateway that was selected, wherever the new list puts it.
+TEST_F(GatewaysTabTest, ReloadKeepsTheSelectedGateway) {
+    WriteGatewayFile(hives.gatewaysDir(), QStringLiteral("a.json"), kReady);
+    WriteGatewayFile(hives.gatewaysDir(), QStringLiteral("c.json"), kKeyed);
+    openTab();
+    selectRow(1);
+    WriteGatewayFile(hives.gatewaysDir(), QStringLiteral("b.json"), kBroken);
+    click("sbReload");
+    ASSERT_EQ(rows().size(), 3);
+    ASSERT_NE(list()->currentItem(), nullptr);
+    EXPECT_EQ(list()->currentItem()->text(1), QStringLiteral("С ключом"));
+    EXPECT_TRUE(control<QPushButton>("sbKeys")->isEnabled());
+
+    QFile::remove(gatewayFile(QStringLiteral("c.json")));  // gone: the row where it was
+    click("sbReload");
+    ASSERT_NE(list()->currentItem(), nullptr);
+    EXPECT_EQ(list()->currentItem()->text(1), QStringLiteral("b.json"));
+}
+
+// A state too long for its column is elided, and its tooltip is the whole state; a
+// text that fits has none.
+TEST_F(GatewaysTabTest, AStateTooLongForItsColumnHasItsWholeTextAsTheTooltip) {
+    WriteGatewayFile(hives.gatewaysDir(), QStringLiteral("a.json"), kReady);
+    WriteGatewayFile(hives.gatewaysDir(), QStringLiteral("c.json"), kBroken);
+    openTab();
+    const QString state = list()->topLevelItem(1)->text(2);
+    const QRect cell = list()
+                           ->visualItemRect(list()->topLevelItem(1))
+                           .intersected(QRect(list()->header()->sectionViewportPosition(2), 0,
+                                              list()->header()->sectionSize(2), 100000));
+    ASSERT_GT(list()->fontMetrics().horizontalAdvance(state), cell.width()) << "the state should not fit";
+    EXPECT_EQ(TooltipOn(list()->viewport(), cell.center()), state);
+    const QRect ready = list()
+                            ->visualItemRect(list()->topLevelItem(0))
+                            .intersected(QRect(list()->header()->sectionViewportPosition(2), 0,
+                                               list()->header()->sectionSize(2), 100000));
+    EXPECT_EQ(TooltipOn(list()->viewport(), ready.center()), QString());
 }

@@ -5,9 +5,14 @@
 #include <QHash>
 
 // A Keyring double: an in-memory store that counts its reads, or one whose service is
-// down, as on a desktop without a keyring.
+// down, as on a desktop without a keyring, or one that takes writes and keeps nothing,
+// as a keyring without a default collection may.
 class FakeKeyring : public Keyring {
 public:
+    static inline const KeyringProblem kDown{
+        QStringLiteral("связка ключей рабочего стола недоступна"),
+        QStringLiteral("The name org.freedesktop.secrets was not provided by any .service files")};
+
     std::optional<QString> Read(const QString& key) override {
         ++reads;
         failIfDown();
@@ -16,7 +21,7 @@ public:
     }
     void Write(const QString& key, const QString& value) override {
         failIfDown();
-        values.insert(key, value);
+        if (!dropsWrites) values.insert(key, value);
     }
     void Remove(const QString& key) override {
         failIfDown();
@@ -25,10 +30,11 @@ public:
 
     QHash<QString, QString> values;
     bool down = false;
+    bool dropsWrites = false;
     int reads = 0;
 
 private:
     void failIfDown() const {
-        if (down) throw KeyringUnavailable(QStringLiteral("служба ключей не запущена"));
+        if (down) throw KeyringUnavailable(kDown);
     }
 };

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 // A real Secret Service for the tests (gnome-keyring-daemon on a private session bus,
-// see private-keyring.sh), made this process's session bus. libsecret keeps the bus it
-// first connects to, so a test program starts one at most, before any keyring call.
+// see private-keyring.sh), or one that never answers, made this process's session bus.
+// libsecret keeps the bus it first connects to, so a test program starts one at most,
+// before any keyring call.
 class PrivateKeyring {
 public:
-    PrivateKeyring() {
-        service_.start(QStringLiteral(ZELVANO_PRIVATE_KEYRING), {home_.path()});
+    enum class Service { Unlocked, Stalled };
+
+    explicit PrivateKeyring(Service kind = Service::Unlocked) {
+        QStringList arguments{home_.path()};
+        if (kind == Service::Stalled) arguments.append(QStringLiteral("stalled"));
+        service_.start(QStringLiteral(ZELVANO_PRIVATE_KEYRING), arguments);
         EXPECT_TRUE(service_.waitForStarted(5000))
             << "dbus-run-session and gnome-keyring are needed (tools/install-deps.sh)";
         while (!service_.canReadLine() && service_.waitForReadyRead(20'000)) {

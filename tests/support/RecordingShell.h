@@ -4,10 +4,15 @@
 
 #include <QStringList>
 
-// A Shell double that records the targets it was asked to open, in order.
+// A Shell double that records the targets it was asked to open, in order; without
+// opens, the desktop has no program for any of them.
 class RecordingShell : public Shell {
 public:
-    void Open(const QString& target) override { opened.append(target); }
+    bool Open(const QString& target) override {
+        opened.append(target);
+        return opens;
+    }
 
     QStringList opened;
+    bool opens = true;
 };

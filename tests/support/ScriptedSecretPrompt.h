@@ -15,12 +15,13 @@ public:
     struct Asked {
         QString gatewayName;
         QStringList names;
+        SecretRequest request;
     };
 
     void answer(std::optional<QStringList> values) { answers_.append(std::move(values)); }
 
-    std::optional<QStringList> AskSecrets(const QString& gatewayName, const QStringList& names) override {
-        asked.append({gatewayName, names});
+    std::optional<QStringList> AskSecrets(const SecretRequest& request) override {
+        asked.append({request.gatewayName, request.names(), request});
         if (answers_.isEmpty())
             throw std::logic_error("ScriptedSecretPrompt: secrets were asked that the test did not script");
         return answers_.takeFirst();

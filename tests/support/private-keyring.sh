@@ -1,8 +1,38 @@
 #!/bin/sh
-# A Secret Service of the tests' own: gnome-keyring-daemon with a new, unlocked login
-# keyring kept under DIR, on a private session bus. Prints the bus address once the
-# service answers, then serves until its standard input closes.
-#   private-keyring.sh DIR
+# A Secret Service of the tests' own, on a private session bus. Prints the bus address
+# once the bus is ready, then serves until its standard input closes.
+#   private-keyring.sh DIR [stalled]
+# By default the service is gnome-keyring-daemon with a new, unlocked login keyring kept
+# under DIR. "stalled": the bus starts the service on demand, and the service never
+# answers, as a keyring that waits for its own password.
+dir="$1"
+if [ "${2:-}" = stalled ]; then
+  mkdir -p "$dir/services"
+  printf '#!/bin/sh\necho $$ >"%s/stalled.pid"\nexec sleep 600\n' "$dir" >"$dir/stalled.sh"
+  printf '[D-BUS Service]\nName=org.freedesktop.secrets\nExec=/bin/sh %s/stalled.sh\n' "$dir" \
+    >"$dir/services/org.freedesktop.secrets.service"
+  cat >"$dir/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$dir/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  exec dbus-run-session --config-file="$dir/bus.conf" -- sh -c '
+    echo "$DBUS_SESSION_BUS_ADDRESS"
+    cat >/dev/null
+    [ -s "$1/stalled.pid" ] && kill "$(cat "$1/stalled.pid")"
+    exit 0
+  ' sh "$dir"
+fi
 exec dbus-run-session -- sh -c '
   export HOME="$1" XDG_DATA_HOME="$1/data" XDG_CONFIG_HOME="$1/config" XDG_CACHE_HOME="$1/cache"
   export XDG_RUNTIME_DIR="$1/run"
@@ -17,4 +47,4 @@ exec dbus-run-session -- sh -c '
   echo "$DBUS_SESSION_BUS_ADDRESS"
   cat >/dev/null
   kill "$keyring"
-' sh "$1"
+' sh "$dir"
