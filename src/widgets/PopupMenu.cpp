@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QProxyStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 
@@ -31,9 +32,16 @@ public:
 
 protected:
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::Resize && !isVisible() && !style()->styleHint(QStyle::SH_Menu_Mask, nullptr, this))
-            return QWidget::event(event);
+        if (event->type() == QEvent::Resize && !isVisible() && !masked()) return QWidget::event(event);
         return QMenu::event(event);
+    }
+
+private:
+    bool masked() const {
+        QStyleOption option;
+        option.initFrom(this);
+        QStyleHintReturnMask mask;
+        return style()->styleHint(QStyle::SH_Menu_Mask, &option, this, &mask) != 0;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -75,4 +76,35 @@ TEST(PopupMenuItems, TheMenuHoldsTheItemsAddedInTheirOrder) {
         owned.removeOne(menu->menuAction());
         EXPECT_EQ(owned.size(), menu->actions().size());
     }
+}
+
+// A menu longer than the screen is laid out whole at its first opening and stays a
+// menu: it scrolls, the keyboard walks it from end to end, and its items are as wide
+// as the widest caption.
+TEST(PopupMenuItems, ALongMenuScrollsAndTheKeyboardWalksIt) {
+    QWidget owner;
+    owner.show();
+    QMenu* menu = NewPopupMenu(&owner);
+    QStringList names;
+    for (int i = 0; i < 2000; ++i) names.append(QStringLiteral("Абонент %1").arg(i, 4, 10, QLatin1Char('0')));
+    names[1234] = QStringLiteral("Иван Петрович Сидоров-Кузнецов");
+    rebuild(*menu, names, names.size());
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+
+    const QList<QAction*> items = menu->actions();
+    const int widest = menu->actionGeometry(items[1234]).width();
+    EXPECT_GE(widest, menu->fontMetrics().horizontalAdvance(names[1234]));
+    for (QAction* a : {items.first(), items[1], items.last()}) EXPECT_EQ(menu->actionGeometry(a).width(), widest);
+    EXPECT_LT(menu->height(), 2000 * menu->actionGeometry(items.first()).height());
+
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    EXPECT_EQ(menu->activeAction(), items[1]);
+    QTest::keyClick(menu, Qt::Key_End);
+    EXPECT_EQ(menu->activeAction(), items.last());
+    EXPECT_TRUE(menu->rect().contains(menu->actionGeometry(items.last()).center()));
+    QTest::keyClick(menu, Qt::Key_Home);
+    EXPECT_EQ(menu->activeAction(), items.first());
+    EXPECT_TRUE(menu->rect().contains(menu->actionGeometry(items.first()).center()));
 }
