@@ -4,8 +4,8 @@
 
 QFont FontOf(const QStringList& families, int pixelSize) {
     // Looked up among the installed families' names: QFontDatabase::hasFamily first
-    // runs fontconfig's substitution rules on the name, about a millisecond each time,
-    // which made these look-ups a tenth of the window's start-up.
+    // runs fontconfig's substitution rules on the name it is asked about, which made
+    // these look-ups an eighth of the window's start-up.
     const QStringList installed = QFontDatabase::families();
     QString family = families.last();
     for (qsizetype i = 0; i + 1 < families.size(); ++i) {
