@@ -56,7 +56,7 @@ void RecipientPicker::RxSpeedButton1Click() {
 
 void RecipientPicker::pmNumbersPopup() {
     const QStringList names = AddressBookNames();
-    PopupMenuItems items(*pmNumbers);
+    PopupMenuItems items(*pmNumbers, names.isEmpty() ? 3 : names.size() + 4);
     items.add({.caption = kDevelopers, .hint = kDevelopers, .objectName = kSendAuthorItem});
     if (!names.isEmpty()) {
         items.addSeparator();

@@ -15,14 +15,16 @@ class QWidget;
 // on the screen.
 QMenu* NewPopupMenu(QWidget* owner);
 
-// Rebuilds a menu's items, in the order they are added, from the first to the last:
-// the items the menu had are used again where they are still needed, and those left
-// over are removed at the end. So a menu of thousands of items that has not changed
-// since its last opening is neither rebuilt nor laid out again. The menu's items are
-// its own: the ones left over are deleted.
+// Rebuilds a menu's items, in the order they are added, from the first to the last.
+// The menu's items are used again where they are still needed: a menu of thousands of
+// items that has not changed since its last opening is neither rebuilt nor laid out
+// again. Told how many items will be added, a menu that grows gets its new items at
+// the front, all at once when the rebuilding ends, and those it had take the places
+// at the end; one that shrinks loses the items left over at the end, which are
+// deleted (the menu's items are its own). More items than told are added at the end.
 class PopupMenuItems {
 public:
-    explicit PopupMenuItems(QMenu& menu);
+    PopupMenuItems(QMenu& menu, qsizetype count);
     ~PopupMenuItems();
     PopupMenuItems(const PopupMenuItems&) = delete;
     PopupMenuItems& operator=(const PopupMenuItems&) = delete;
@@ -43,5 +45,6 @@ private:
 
     QMenu& menu_;
     QList<QAction*> old_;
+    QList<QAction*> new_;  // the first items, put on the menu at the end
     qsizetype used_ = 0;
 };
