@@ -1,5 +1,6 @@
 #include "dispatch/SecretMask.h"
 
+#include "gateways/GatewayEscaping.h"
 #include "gateways/JsonTree.h"
 #include "gateways/UserGateway.h"
 #include "platform/Cp1251.h"
@@ -66,8 +67,14 @@ std::optional<QRegularExpression> anyOf(QStringList forms) {
 QStringList formsOf(const QString& secret, GatewayCharset charset) {
     QStringList forms = {secret, PercentEncode(secret, charset), FormUrlEncode(secret, charset),
                          JsonEscape(secret, false), JsonEscape(secret, true)};
-    if (charset == GatewayCharset::Utf8)
-        for (qsizetype i = 0, sent = forms.size(); i < sent; ++i) forms.append(Cp1251::toUnicode(forms.at(i).toUtf8()));
+    // The bytes sent, as a server may read them back: as Latin-1, the way many servers
+    // read a header or a body they do not know the charset of, and a UTF-8 gateway's as
+    // Windows-1251, the way its status line is read here.
+    for (qsizetype i = 0, sent = forms.size(); i < sent; ++i) {
+        const QByteArray bytes = EncodeInCharset(forms.at(i), charset);
+        forms.append(QString::fromLatin1(bytes));
+        if (charset == GatewayCharset::Utf8) forms.append(Cp1251::toUnicode(bytes));
+    }
     return forms;
 }
 
