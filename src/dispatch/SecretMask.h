@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +35,6 @@ public:
     static QString WithheldNote();
 
 private:
-    std::optional<QRegularExpression> masked_;    // the forms of the keys long enough
-    std::optional<QRegularExpression> withheld_;  // the forms of the short ones
+    QStringList masked_;    // the forms of the keys long enough, hex folded, longest first
+    QStringList withheld_;  // the forms of the short ones
 };
