@@ -1,5 +1,6 @@
 #include "dispatch/SecretMask.h"
 
+#include "gateways/GatewayEscaping.h"
 #include "gateways/JsonTree.h"
 #include "gateways/UserGateway.h"
 #include "platform/Cp1251.h"
@@ -8,66 +9,61 @@
 
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool isHex(QChar c) {
-    return isDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
            (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
-// Whether `count` hex digits follow `at` in the form.
-bool hexRun(const QString& form, qsizetype at, qsizetype count) {
-    if (at + count > form.size()) return false;
+// Whether `count` hex digits follow `at` in the text.
+bool hexRun(const QString& text, qsizetype at, qsizetype count) {
+    if (at + count > text.size()) return false;
     for (qsizetype i = at; i < at + count; ++i)
-        if (!isHex(form.at(i))) return false;
+        if (!isHex(text.at(i))) return false;
     return true;
 }
 
-// The form as a pattern in which the hex digits of "%XX" and "\uXXXX" match in
-// either case, since a server that echoes a request may write them either way.
-QString patternOf(const QString& form) {
-    QString pattern;
-    QString literal;
-    const auto hexDigits = [&](qsizetype from, qsizetype count) {
-        pattern += QRegularExpression::escape(literal);
-        literal.clear();
-        for (qsizetype i = from; i < from + count; ++i) {
-            const QChar c = form.at(i);
-            pattern += isDigit(c) ? QString(c) : QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper());
+// The text with the hex digits of every "%XX" and "\uXXXX" in upper case, since a
+// server that echoes a request may write them either way. Positions stay where they
+// are, so a form found here is found at the same place in the text as it came.
+QString hexInUpperCase(const QString& text) {
+    QString folded = text;
+    for (qsizetype i = 0; i + 1 < folded.size(); ++i) {
+        qsizetype from = 0;
+        qsizetype digits = 0;
+        if (folded.at(i) == QLatin1Char('%') && hexRun(folded, i + 1, 2)) {
+            from = i + 1;
+            digits = 2;
+        } else if (folded.at(i) == QLatin1Char('\\') && folded.at(i + 1) == QLatin1Char('u') &&
+                   hexRun(folded, i + 2, 4)) {
+            from = i + 2;
+            digits = 4;
         }
-    };
-    for (qsizetype i = 0; i < form.size();) {
-        if (form.at(i) == QLatin1Char('%') && hexRun(form, i + 1, 2)) {
-            literal += QLatin1Char('%');
-            hexDigits(i + 1, 2);
-            i += 3;
-        } else if (form.mid(i, 2) == QLatin1String("\\u") && hexRun(form, i + 2, 4)) {
-            literal += QLatin1String("\\u");
-            hexDigits(i + 2, 4);
-            i += 6;
-        } else {
-            literal += form.at(i++);
-        }
+        for (qsizetype d = from; d < from + digits; ++d) folded[d] = folded.at(d).toUpper();
     }
-    return pattern + QRegularExpression::escape(literal);
+    return folded;
 }
 
-// One pattern for all the forms, the longest first, so that a form inside another
-// goes with it; none for no forms.
-std::optional<QRegularExpression> anyOf(QStringList forms) {
+// The forms to look for, folded, the longest first, so that a form inside another goes
+// with it.
+QStringList searchable(QStringList forms) {
     forms.removeAll(QString());
+    for (QString& form : forms) form = hexInUpperCase(form);
     forms.removeDuplicates();
-    if (forms.isEmpty()) return std::nullopt;
     std::sort(forms.begin(), forms.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    QStringList patterns;
-    for (const QString& form : forms) patterns.append(patternOf(form));
-    return QRegularExpression(QStringLiteral("(?:%1)").arg(patterns.join(QLatin1Char('|'))));
+    return forms;
 }
 
 QStringList formsOf(const QString& secret, GatewayCharset charset) {
     QStringList forms = {secret, PercentEncode(secret, charset), FormUrlEncode(secret, charset),
                          JsonEscape(secret, false), JsonEscape(secret, true)};
-    if (charset == GatewayCharset::Utf8)
-        for (qsizetype i = 0, sent = forms.size(); i < sent; ++i) forms.append(Cp1251::toUnicode(forms.at(i).toUtf8()));
+    // The bytes sent, as a server may read them back: as Latin-1, the way many servers
+    // read a header or a body they do not know the charset of, and a UTF-8 gateway's as
+    // Windows-1251, the way its status line is read here.
+    for (qsizetype i = 0, sent = forms.size(); i < sent; ++i) {
+        const QByteArray bytes = EncodeInCharset(forms.at(i), charset);
+        forms.append(QString::fromLatin1(bytes));
+        if (charset == GatewayCharset::Utf8) forms.append(Cp1251::toUnicode(bytes));
+    }
     return forms;
 }
 
@@ -79,15 +75,25 @@ SecretMask::SecretMask(const UserGateway& gateway, const QStringList& secrets, c
     for (const QString& secret : secrets)
         (secret.size() < kShortestMasked ? shortForms : longForms) += formsOf(secret, gateway.charset);
     (basicCredentials.size() < kShortestMasked ? shortForms : longForms).append(basicCredentials);
-    masked_ = anyOf(longForms);
-    withheld_ = anyOf(shortForms);
+    masked_ = searchable(longForms);
+    withheld_ = searchable(shortForms);
 }
 
 std::optional<QString> SecretMask::quote(const QString& gatewayText) const {
+    // Plain searches, not one pattern of all the forms: a long key's pattern would
+    // outgrow what a regular expression may hold and mask nothing.
     QString text = gatewayText;
-    if (masked_) text.replace(*masked_, QStringLiteral("***"));
+    QString folded = hexInUpperCase(text);
+    const QString stars = QStringLiteral("***");
+    for (const QString& form : masked_) {
+        for (qsizetype at = folded.indexOf(form); at >= 0; at = folded.indexOf(form, at + stars.size())) {
+            folded.replace(at, form.size(), stars);
+            text.replace(at, form.size(), stars);
+        }
+    }
     // A short key inside a long one has gone with it.
-    if (withheld_ && text.contains(*withheld_)) return std::nullopt;
+    for (const QString& form : withheld_)
+        if (folded.contains(form)) return std::nullopt;
     return text;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +9,9 @@ struct UserGateway;
 
 // The keys of one send to a user's gateway in every form its request carried them: as
 // typed, percent-encoded and form-encoded in the gateway's charset, JSON-escaped, each
-// of these in a UTF-8 gateway's bytes read as Windows-1251 (as a status line is
-// read), and the Basic credentials' base64. Hex digits match in either case. Whatever the gateway
+// of these in the bytes sent read as Latin-1 (as many servers read what they echo) and,
+// for a UTF-8 gateway, as Windows-1251 (as a status line is read), and the Basic
+// credentials' base64. Hex digits match in either case. Whatever the gateway
 // wrote reaches the user only through quote(): a gateway that echoes the request
 // would otherwise show a key to anyone who reads the error.
 class SecretMask {
@@ -35,6 +35,6 @@ public:
     static QString WithheldNote();
 
 private:
-    std::optional<QRegularExpression> masked_;    // the forms of the keys long enough
-    std::optional<QRegularExpression> withheld_;  // the forms of the short ones
+    QStringList masked_;    // the forms of the keys long enough, hex folded, longest first
+    QStringList withheld_;  // the forms of the short ones
 };

@@ -17,8 +17,6 @@ QString shown(const QString& text) {
     return out;
 }
 
-QString valueText(const JsonValue& value) { return value.isString() ? value.text : WriteJson(value); }
-
 class Judge {
 public:
     Judge(const UserGateway& gateway, const HttpReply& reply, const SecretMask& mask)
@@ -30,8 +28,8 @@ public:
         QString reason = failed;
         if (gateway_.errorPointer)
             if (const JsonValue* said = json() ? ResolveJsonPointer(*json_, *gateway_.errorPointer) : nullptr)
-                if (said->type != JsonValue::Type::Null && !valueText(*said).isEmpty())
-                    if (const std::optional<QString> text = quoted(valueText(*said))) reason = *text;
+                if (said->type != JsonValue::Type::Null && !(said->isString() && said->text.isEmpty()))
+                    if (const std::optional<QString> text = quotedValue(*said)) reason = *text;
         const std::optional<QString> status = quoted(reply_.statusLine);
         QString text = QStringLiteral("Шлюз «%1» не принял сообщение: %2 (%3)")
                            .arg(gateway_.name, shown(reason),
@@ -52,7 +50,7 @@ private:
             const JsonValue* found = ResolveJsonPointer(*json_, pointer);
             if (!found) return QStringLiteral("в ответе нет %1").arg(pointer);
             if (!JsonEquals(*found, expected)) {
-                if (const std::optional<QString> value = quoted(WriteJson(*found)))
+                if (const std::optional<QString> value = quotedJson(*found))
                     return QStringLiteral("в ответе %1 = %2 вместо %3").arg(pointer, *value, WriteJson(expected));
                 return QStringLiteral("в ответе %1 не равно %2").arg(pointer, WriteJson(expected));
             }
@@ -67,6 +65,39 @@ private:
         std::optional<QString> text = mask_.quote(gatewayText);
         if (!text) withheld_ = true;
         return text;
+    }
+
+    // A value of the reply as a message shows it: a string as it stands, anything else
+    // as JSON.
+    std::optional<QString> quotedValue(const JsonValue& value) {
+        return value.isString() ? quoted(value.text) : quotedJson(value);
+    }
+
+    // A value of the reply written as JSON, its strings and names masked before they are
+    // escaped again: a string that holds the request's JSON body holds a key
+    // JSON-escaped, and writing escapes it a second time, into a form no mask knows.
+    std::optional<QString> quotedJson(const JsonValue& value) {
+        JsonValue masked = value;
+        if (!maskStrings(masked)) {
+            withheld_ = true;
+            return std::nullopt;
+        }
+        return quoted(WriteJson(masked));
+    }
+
+    // False when a string must not be shown at all.
+    bool maskStrings(JsonValue& value) const {
+        const auto mask = [this](QString& text) {
+            const std::optional<QString> quote = mask_.quote(text);
+            if (quote) text = *quote;
+            return quote.has_value();
+        };
+        if (value.isString() && !mask(value.text)) return false;
+        for (JsonValue& item : value.items)
+            if (!maskStrings(item)) return false;
+        for (JsonMember& member : value.members)
+            if (!mask(member.name) || !maskStrings(member.value)) return false;
+        return true;
     }
 
     // The body as JSON, read once; null when it is none.

@@ -27,8 +27,7 @@ JsonValue renderedJson(const JsonValue& value, const TemplateValues& values) {
 QByteArray basicCredentials(const UserGateway& gateway, const TemplateValues& values) {
     const QString user = gateway.basicAuth->first.Render(values);
     if (user.contains(QLatin1Char(':')))
-        throw ZelvanoError(QStringLiteral("Имя для Basic-авторизации шлюза «%1» содержит «:»: сообщение не отправлено")
-                               .arg(gateway.name));
+        throw ZelvanoError(QStringLiteral("Имя для Basic-авторизации шлюза «%1» содержит «:»").arg(gateway.name));
     const QString password = gateway.basicAuth->second.Render(values);
     return "Basic " + EncodeInCharset(user + QLatin1Char(':') + password, gateway.charset).toBase64();
 }
@@ -47,7 +46,7 @@ ApiRequest build(const UserGateway& gateway, const TemplateValues& values, bool 
         const QString rendered = value.Render(values);
         if (std::any_of(rendered.begin(), rendered.end(), IsControlCharacter))
             throw ZelvanoError(QStringLiteral("Значение заголовка %1 шлюза «%2» содержит управляющий символ (перевод "
-                                              "строки, табуляцию, ESC или другой): сообщение не отправлено")
+                                              "строки, табуляцию, ESC или другой)")
                                    .arg(name, gateway.name));
         request.headers.append({name.toLatin1(), EncodeInCharset(rendered, gateway.charset)});
     }

@@ -25,7 +25,7 @@ void checkSecretsFitCharset(const UserGateway& gateway, const QHash<QString, QSt
     for (const QString& name : gateway.secretNames())
         if (Cp1251::firstUnencodable(values.value(name)) >= 0)
             throw ZelvanoError(QStringLiteral("Ключ «%1» шлюза «%2» содержит символ, которого нет в кодировке "
-                                              "windows-1251: сообщение не отправлено")
+                                              "windows-1251")
                                    .arg(name, gateway.name));
 }
 

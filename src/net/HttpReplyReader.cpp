@@ -52,6 +52,17 @@ std::optional<qint64> parseChunkSize(QByteArrayView text) {
     return value;
 }
 
+// "HTTP/", the version's two digits, and a code of three digits from 100 to 599, as
+// RFC 9112 writes a status line; the reason phrase after it may be missing.
+bool isStrictStatusLine(QByteArrayView line) {
+    const auto is = [&](qsizetype at, char low, char high) {
+        return at < line.size() && line.at(at) >= low && line.at(at) <= high;
+    };
+    const auto digit = [&](qsizetype at) { return is(at, '0', '9'); };
+    return line.startsWith("HTTP/") && digit(5) && is(6, '.', '.') && digit(7) && is(8, ' ', ' ') && is(9, '1', '5') &&
+           digit(10) && digit(11) && (line.size() == 12 || line.at(12) == ' ');
+}
+
 QByteArray trimmedBlanks(QByteArrayView text) {
     while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t')) text = text.sliced(1);
     while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t')) text.chop(1);
@@ -172,6 +183,9 @@ void HttpReplyReader::statusLine() {
     if (!code)
         throw ServerTextError(QStringLiteral("Сервер прислал строку состояния без числового кода: %1"),
                               reply_.statusLine);
+    // What answers otherwise may not be an HTTP server at all: its "200" proves nothing.
+    if (framing_ == Framing::Strict && !isStrictStatusLine(line_))
+        throw ServerTextError(QStringLiteral("Сервер прислал неверную строку состояния: %1"), reply_.statusLine);
     reply_.statusCode = static_cast<int>(*code);
     stage_ = Stage::Headers;
 }

@@ -44,7 +44,8 @@ public:
         // body beyond kReplyBodyLimit is read and dropped. Only Content-Length values
         // that differ are refused.
         Tolerant,
-        // As RFC 9112 asks: a Content-Length that is no plain number, values that
+        // As RFC 9112 asks: a status line other than "HTTP/x.y" and a code of 100 to
+        // 599, a Content-Length that is no plain number, values that
         // differ, Content-Length beside Transfer-Encoding, or a chunk that breaks the
         // format is refused; 204 and 304 have no body; a body over
         // kStrictReplyBodyLimit is refused, since it cannot be judged whole.

@@ -71,3 +71,25 @@ TEST(UserGatewayReply, ReadsAWindows1251ReplyInItsCodePage) {
     EXPECT_TRUE(JudgeGatewayReply(g, reply(200, "\xCF\xF0\xE8\xED\xFF\xF2\xEE")).sent);
     EXPECT_FALSE(JudgeGatewayReply(g, reply(200, "Принято")).sent);  // UTF-8 bytes are not the word here
 }
+
+// A gateway that echoes the request's JSON body inside a string: written back as JSON,
+// the key would be escaped twice, a form the mask alone does not know.
+TEST(UserGatewayReply, MasksAKeyInsideAValueItWritesBackAsJson) {
+    const UserGateway g = withRules(R"(, "success": {"json": {"/status": "OK"}}, "error": {"json": "/error"})");
+    const SecretMask mask(g, {QStringLiteral("Pw\"x\\SECRET99")});
+    const char* const echo = R"({"echo": "{\"k\":\"Pw\\\"x\\\\SECRET99\"}"})";
+    const struct {
+        const char* what;
+        HttpReply reply;
+    } cases[] = {
+        {"a value other than expected", reply(200, (QByteArray(R"({"status": )") + echo + "}").constData())},
+        {"the refusal's reason", reply(400, (QByteArray(R"({"error": )") + echo + "}").constData())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GatewayVerdict verdict = JudgeGatewayReply(g, c.reply, mask);
+        EXPECT_FALSE(verdict.sent);
+        EXPECT_FALSE(verdict.reason.contains(QLatin1String("SECRET99"))) << verdict.reason.toStdString();
+        EXPECT_TRUE(verdict.reason.contains(QLatin1String(R"({\"k\":\"***\"})"))) << verdict.reason.toStdString();
+    }
+}

@@ -99,8 +99,7 @@ TEST(UserGatewayRequest, Windows1251EncodesInItsCodePageAndRefusesWhatItCannotHo
 TEST(UserGatewayRequest, AControlCharacterInAHeaderRefusesTheSendWithoutShowingTheValue) {
     const UserGateway g = GatewayFrom(R"({"id": 116, "name": "H", "url": "https://x.test/s?m={text}&n={number}",
         "headers": [["Authorization", "Bearer {secret:token}"], ["X-Note", "{text}"]]})");
-    const QString refused = QStringLiteral(
-        "содержит управляющий символ (перевод строки, табуляцию, ESC или другой): сообщение не отправлено");
+    const QString refused = QStringLiteral("содержит управляющий символ (перевод строки, табуляцию, ESC или другой)");
     const struct {
         QString token;
         QString text;
@@ -129,7 +128,7 @@ TEST(UserGatewayRequest, ABasicUserNameWithAColonIsRefused) {
                          {{QStringLiteral("user"), QStringLiteral("a:b")},
                           {QStringLiteral("password"), QStringLiteral("p")}});
               }),
-              QStringLiteral("Имя для Basic-авторизации шлюза «B» содержит «:»: сообщение не отправлено"));
+              QStringLiteral("Имя для Basic-авторизации шлюза «B» содержит «:»"));
 }
 
 TEST(UserGatewayRequest, TheMaskedRequestShowsNoSecret) {

@@ -382,8 +382,7 @@ TEST_F(UserGatewaySendTest, ASecretTheCharsetCannotHoldIsNamedNotShown) {
     const UserGateway g = GatewayFrom(
         QByteArray(kBearerGateway).replace(R"("name": "Bearer",)", R"("name": "Bearer", "charset": "windows-1251",)"));
     EXPECT_EQ(FailureOf([&] { prepare(g); }),
-              QStringLiteral("Ключ «token» шлюза «Bearer» содержит символ, которого нет в кодировке windows-1251: "
-                             "сообщение не отправлено"));
+              QStringLiteral("Ключ «token» шлюза «Bearer» содержит символ, которого нет в кодировке windows-1251"));
 }
 
 TEST_F(UserGatewaySendTest, AWrongNumberOrAMissingSecretStopsTheSendBeforeTheWire) {

@@ -126,6 +126,7 @@ TEST(HttpReplyReader, FramesTheBodyAsItsReadingSays) {
     const QByteArray ok = "HTTP/1.1 200 OK\r\n";
     const Expected differing{false, "разные длины", ""};
     const Expected invalid{false, "неверную длину", ""};
+    const Expected badStatus{false, "неверную строку состояния", ""};
     const Expected brokenChunks{false, "нарушил формат ответа, переданного по частям", "ab"};
     const FramingCase cases[] = {
         {"two Content-Length lines that differ", ok + "Content-Length: 5\r\nContent-Length: 7\r\n\r\nhello", differing,
@@ -164,6 +165,16 @@ TEST(HttpReplyReader, FramesTheBodyAsItsReadingSays) {
          ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nabXY\r\n0\r\n\r\n",
          {true, "", "ab"},
          brokenChunks},
+        {"a status code with a sign", "HTTP/1.1 +200 OK\r\nContent-Length: 2\r\n\r\nok", {true, "", "ok"}, badStatus},
+        {"a status code of four digits",
+         "HTTP/1.1 2000 OK\r\nContent-Length: 2\r\n\r\nok",
+         {false, "2000 OK", "ok"},
+         badStatus},
+        {"another protocol's reply", "SMTP 250 OK\r\nContent-Length: 2\r\n\r\nok", {true, "", "ok"}, badStatus},
+        {"a status line without a reason",
+         "HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok",
+         {true, "", "ok"},
+         {true, "", "ok"}},
         {"204 has no body",
          "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n",
          {false, "получено 0 байт из 5", ""},
