@@ -6,9 +6,9 @@
 #include "gateways/CertificateFile.h"
 #include "gateways/GatewayState.h"
 #include "net/HttpClient.h"
-#include "platform/DesktopKeyring.h"
 #include "platform/EscapeControls.h"
 #include "platform/ZelvanoError.h"
+#include "platform/keyring/DesktopKeyring.h"
 
 namespace {
 

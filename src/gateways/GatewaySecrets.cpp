@@ -1,6 +1,6 @@
 #include "gateways/GatewaySecrets.h"
 
-#include "platform/Keyring.h"
+#include "platform/keyring/Keyring.h"
 
 GatewaySecrets::GatewaySecrets(Sources sources) : sources_(std::move(sources)) {}
 

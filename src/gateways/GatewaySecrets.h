@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gateways/UserGateway.h"
-#include "platform/SecretRequest.h"
+#include "platform/keyring/SecretRequest.h"
 
 #include <QHash>
 #include <QString>

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "platform/DesktopKeyring.h"
 #include "platform/DesktopShell.h"
 #include "platform/HelpWindow.h"
-#include "platform/KeyringWaitDialog.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxDialogs.h"
 #include "platform/NetworkManagerDialUp.h"
 #include "platform/NetworkRoute.h"
 #include "platform/PlatformServices.h"
-#include "platform/SecretDialog.h"
 #include "platform/XkbKeyboardLayout.h"
+#include "platform/keyring/DesktopKeyring.h"
+#include "platform/keyring/KeyringWaitDialog.h"
+#include "platform/keyring/SecretDialog.h"
 
 // The real platform services of the desktop program.
 class DesktopPlatform {

@@ -4,11 +4,11 @@
 #include "platform/Dialogs.h"
 #include "platform/HelpEngine.h"
 #include "platform/KeyboardLayout.h"
-#include "platform/Keyring.h"
 #include "platform/LocaleFormats.h"
 #include "platform/NetworkRoute.h"
-#include "platform/SecretPrompt.h"
 #include "platform/Shell.h"
+#include "platform/keyring/Keyring.h"
+#include "platform/keyring/SecretPrompt.h"
 
 // The services of the platform the main window works through. The program passes the
 // real ones (DesktopPlatform), tests pass doubles (tests/support/FakePlatform.h).

@@ -2,8 +2,8 @@
 
 #include "gateways/GatewayState.h"
 #include "gateways/LoadedGateways.h"
-#include "platform/SecretRequest.h"
 #include "platform/ZelvanoError.h"
+#include "platform/keyring/SecretRequest.h"
 #include "settings/GatewayFolder.h"
 #include "ui_GatewaysTab.h"
 #include "widgets/ElidedItemTips.h"

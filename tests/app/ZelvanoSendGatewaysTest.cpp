@@ -10,7 +10,7 @@
 #include "support/TempHives.h"
 
 #include "platform/Cp1251.h"
-#include "platform/QtKeychainKeyring.h"
+#include "platform/keyring/QtKeychainKeyring.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>

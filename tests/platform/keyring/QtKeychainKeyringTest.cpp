@@ -1,7 +1,7 @@
 // The desktop keyring through QtKeychain against a real Secret Service: a
 // gnome-keyring-daemon on a private bus, never the user's own.
 
-#include "platform/QtKeychainKeyring.h"
+#include "platform/keyring/QtKeychainKeyring.h"
 #include "support/PrivateKeyring.h"
 
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "platform/DesktopKeyring.h"
+#include "platform/keyring/DesktopKeyring.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Keyring.h"
+#include "platform/keyring/Keyring.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/KeyringWaitDialog.h"
+#include "platform/keyring/KeyringWaitDialog.h"
 
 #include <QApplication>
 #include <QProgressDialog>

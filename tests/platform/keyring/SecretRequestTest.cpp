@@ -1,4 +1,4 @@
-#include "platform/SecretRequest.h"
+#include "platform/keyring/SecretRequest.h"
 
 #include <gtest/gtest.h>
 

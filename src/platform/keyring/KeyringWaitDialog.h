@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/KeyringWait.h"
+#include "platform/keyring/KeyringWait.h"
 
 #include <QPointer>
 

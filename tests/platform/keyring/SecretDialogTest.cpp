@@ -1,4 +1,4 @@
-#include "platform/SecretDialog.h"
+#include "platform/keyring/SecretDialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 // A keyring that keeps the program waiting, as one that asks its own password does: a
 // Secret Service on a private bus that is started on demand and never answers.
 
-#include "platform/KeyringWaitDialog.h"
-#include "platform/QtKeychainKeyring.h"
+#include "platform/keyring/KeyringWaitDialog.h"
+#include "platform/keyring/QtKeychainKeyring.h"
 #include "support/FailureOf.h"
 #include "support/PrivateKeyring.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SecretRequest.h"
+#include "platform/keyring/SecretRequest.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "platform/QtKeychainKeyring.h"
+#include "platform/keyring/QtKeychainKeyring.h"
 
-#include "platform/KeyringWait.h"
+#include "platform/keyring/KeyringWait.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SecretPrompt.h"
+#include "platform/keyring/SecretPrompt.h"
 
 #include <QDialog>
 
