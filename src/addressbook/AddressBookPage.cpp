@@ -59,7 +59,7 @@ AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
     ui_->sbAssignEdit->setDefaultAction(aABApply);
 
     // Filling a list selects its first item; the editor starts with nothing selected.
-    FillOperatorList();
+    LoadOperatorList();
     ui_->cbCity->addItems(InitialCityList());
     ui_->cbCity->setCurrentIndex(-1);
     DropDownList(*ui_->cbCity);
@@ -117,7 +117,7 @@ void AddressBookPage::LoadEntryIntoEditor(const QString& Name) {
     const PartialAddressBookEntry entry = ReadPartialAddressBookEntry(Name);
     ui_->eName->setText(Name);
     ui_->eNum->setText(entry.phone);
-    FillOperatorList();
+    LoadOperatorList();
     const int gatewayItem = entry.code ? ui_->cbOperator->findData(*entry.code) : -1;
     if (gatewayItem >= 0) {
         ui_->cbOperator->setCurrentIndex(gatewayItem);
@@ -134,7 +134,7 @@ void AddressBookPage::LoadEntryIntoEditor(const QString& Name) {
     }
 }
 
-void AddressBookPage::FillOperatorList() {
+void AddressBookPage::LoadOperatorList() {
     ui_->cbOperator->clear();
     ui_->cbOperator->addItems(OperatorList());
     for (const GatewayFileEntry& file : gateways_.catalogue().entries())
@@ -170,7 +170,7 @@ void AddressBookPage::sbAddNumberClick() {
     ui_->eNum->clear();
     ui_->cbCity->setCurrentIndex(-1);
     ui_->cbCity->setEnabled(true);
-    FillOperatorList();
+    LoadOperatorList();
     ui_->Panel6->show();
     ui_->sbCancelEdit->show();
     ui_->sbAssignEdit->show();

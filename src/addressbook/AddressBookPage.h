@@ -47,7 +47,7 @@ private:
     void LoadEntryIntoEditor(const QString& Name);
     void FillCityList(int Family);
     // The fourteen operators' list followed by the user's gateways loaded now.
-    void FillOperatorList();
+    void LoadOperatorList();
     // The id of the user's gateway chosen in the operator list; 0 for none.
     int chosenGateway() const;
     // A gateway has no cities: the list is empty and disabled.

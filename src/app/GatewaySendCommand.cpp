@@ -1,5 +1,6 @@
 #include "app/GatewaySendCommand.h"
 
+#include "app/ToolOutput.h"
 #include "dispatch/UserGatewayRequest.h"
 #include "dispatch/UserGatewaySend.h"
 #include "gateways/CertificateFile.h"
@@ -10,11 +11,6 @@
 #include "platform/ZelvanoError.h"
 
 namespace {
-
-void print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = EscapeControls(text, LineBreaks::Kept).toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
 
 QList<QSslCertificate> certificatesOf(const QString& path) {
     if (path.isEmpty()) return {};
@@ -61,39 +57,39 @@ QString GatewayOptionsUsage() {
         .arg(GatewayCatalogue::DefaultFolder());
 }
 
-CommandLineGateways::CommandLineGateways(const GatewayOptions& options, std::FILE* notices)
+CommandLineGateways::CommandLineGateways(const GatewayOptions& options, ToolOutput& output)
     : catalogue_(GatewayCatalogue::Load(GatewayCatalogue::DefaultFolder())),
       keyring_(std::make_unique<DesktopKeyring>()),
       secrets_({.keyring = keyring_.get(),
                 .environment = true,
                 .notice =
-                    [notices](const QString& reason) {
-                        print(notices, QStringLiteral("Ключи шлюзов берутся только из переменных окружения "
-                                                      "ZELVANO_SECRET_<ИМЯ>: %1.\n")
-                                           .arg(reason));
+                    [&output](const QString& reason) {
+                        output.err(QStringLiteral("Ключи шлюзов берутся только из переменных окружения "
+                                                  "ZELVANO_SECRET_<ИМЯ>: %1.\n")
+                                       .arg(reason));
                     }}),
       extraTrusted_(certificatesOf(options.caCertFile)) {}
 
 CommandLineGateways::~CommandLineGateways() = default;
 
-bool ListGateways(CommandLineGateways& gateways, std::FILE* out, std::FILE* errors) {
+bool ListGateways(CommandLineGateways& gateways, ToolOutput& output) {
     const GatewayCatalogue& catalogue = gateways.catalogue();
     if (const QString problem = catalogue.folderProblem(); !problem.isEmpty()) {
-        print(errors, problem + QLatin1Char('\n'));
+        output.err(problem + QLatin1Char('\n'));
         return false;
     }
     // One line a gateway, whatever its file holds: the completion reads them.
     const QString folder = EscapeControls(catalogue.folder());
     if (catalogue.entries().isEmpty()) {
-        print(out, QStringLiteral("В папке %1 нет шлюзов (файлов *.json).\n").arg(folder));
+        output.out(QStringLiteral("В папке %1 нет шлюзов (файлов *.json).\n").arg(folder));
         return true;
     }
-    print(out, QStringLiteral("Шлюзы из %1:\n").arg(folder));
+    output.out(QStringLiteral("Шлюзы из %1:\n").arg(folder));
     for (const GatewayFileEntry& entry : catalogue.entries()) {
         const GatewayState state = StateOf(entry, gateways.secrets());
         const QString id = entry.id != 0 ? QString::number(entry.id) : QStringLiteral("—");
         const QString name = entry.gateway ? entry.gateway->name : entry.fileName;
-        print(out, QStringLiteral("%1  %2 — %3\n").arg(id, -3).arg(EscapeControls(name), EscapeControls(state.text)));
+        output.out(QStringLiteral("%1  %2 — %3\n").arg(id, -3).arg(EscapeControls(name), EscapeControls(state.text)));
     }
     return true;
 }

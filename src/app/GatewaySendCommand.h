@@ -8,12 +8,12 @@
 #include <QSslCertificate>
 #include <QString>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 
 class HttpClient;
 class Keyring;
+class ToolOutput;
 
 // zelvano-send's options for the user's own gateways.
 struct GatewayOptions {
@@ -38,8 +38,9 @@ QString GatewayOptionsUsage();
 class CommandLineGateways {
 public:
     // A --cacert file that is not a regular file of at most 1 MB, cannot be read or
-    // holds no certificate is a ZelvanoError.
-    CommandLineGateways(const GatewayOptions& options, std::FILE* notices);
+    // holds no certificate is a ZelvanoError. A keyring out of use is told on the
+    // output's standard error.
+    CommandLineGateways(const GatewayOptions& options, ToolOutput& output);
     ~CommandLineGateways();
 
     const GatewayCatalogue& catalogue() const { return catalogue_; }
@@ -54,9 +55,9 @@ private:
 };
 
 // --list-gateways: every gateway file of the folder with its state, one per line,
-// every control character escaped. A folder that cannot be read is said on `errors`
-// and gives false.
-bool ListGateways(CommandLineGateways& gateways, std::FILE* out, std::FILE* errors);
+// every control character escaped. A folder that cannot be read is said on standard
+// error and gives false.
+bool ListGateways(CommandLineGateways& gateways, ToolOutput& output);
 
 // --dry-run: the bytes of the request a send would make, with every secret of a
 // user's gateway shown as "***" and every control character but the CR LF of the

@@ -1,13 +1,13 @@
 // zelvano-setup [install directory]: makes the installation the program starts from.
 
 #include "app/Installation.h"
+#include "app/ToolOutput.h"
 #include "platform/ZelvanoError.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QTextStream>
 
 namespace {
 
@@ -52,25 +52,25 @@ QByteArray iconFile() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    ToolOutput output(ToolOutput::Text::AsItIs);
     QStringList directories;
     bool optionsEnded = false;
     for (const QString& argument : QCoreApplication::arguments().mid(1)) {
         if (!optionsEnded && argument == QStringLiteral("--")) {
             optionsEnded = true;
         } else if (!optionsEnded && (argument == QStringLiteral("-h") || argument == QStringLiteral("--help"))) {
-            out << usage();
-            return kInstalled;
+            output.out(usage());
+            return output.exitCode(kInstalled);
         } else if (!optionsEnded && argument.size() > 1 && argument.startsWith(QLatin1Char('-'))) {
-            err << "zelvano-setup: неизвестный параметр " << argument << "\nСправка: zelvano-setup --help\n";
+            output.err(QStringLiteral("zelvano-setup: неизвестный параметр %1\nСправка: zelvano-setup --help\n")
+                           .arg(argument));
             return kBadArguments;
         } else {
             directories.append(argument);
         }
     }
     if (directories.size() > 1) {
-        err << "zelvano-setup: укажите не больше одного каталога\nСправка: zelvano-setup --help\n";
+        output.err(QStringLiteral("zelvano-setup: укажите не больше одного каталога\nСправка: zelvano-setup --help\n"));
         return kBadArguments;
     }
     const QString dir = InstallDirPath(directories.isEmpty() ? DefaultInstallDir() : directories.first());
@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
             {QStringLiteral("zelvano.ico"), iconFile()},
         };
         const QStringList changes = Install(dir, files);
-        for (const QString& change : changes) out << change << '\n';
-        if (changes.isEmpty()) out << "Zelvano уже установлена в " << dir << '\n';
+        for (const QString& change : changes) output.out(change + QLatin1Char('\n'));
+        if (changes.isEmpty()) output.out(QStringLiteral("Zelvano уже установлена в %1\n").arg(dir));
     } catch (const ZelvanoError& e) {
-        err << "zelvano-setup: " << e.message() << '\n';
+        output.err(QStringLiteral("zelvano-setup: ") + e.message() + QLatin1Char('\n'));
         return kFailed;
     }
-    return kInstalled;
+    return output.exitCode(kInstalled);
 }

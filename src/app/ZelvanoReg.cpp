@@ -1,11 +1,11 @@
 // zelvano-reg: the program entry of the registry command.
 
 #include "RegTool.h"
+#include "app/ToolOutput.h"
 
 #include <QCoreApplication>
 
 #include <unistd.h>
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -13,8 +13,10 @@ namespace {
 
 class TerminalConsole : public RegConsole {
 public:
-    void out(const QString& text) override { write(stdout, text); }
-    void err(const QString& text) override { write(stderr, text); }
+    explicit TerminalConsole(ToolOutput& output) : output_(output) {}
+
+    void out(const QString& text) override { output_.out(text); }
+    void err(const QString& text) override { output_.err(text); }
 
     std::optional<bool> ask(const QString& question) override {
         if (!isatty(STDIN_FILENO)) return std::nullopt;
@@ -29,17 +31,15 @@ public:
     }
 
 private:
-    static void write(FILE* stream, const QString& text) {
-        const QByteArray utf8 = text.toUtf8();
-        std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stream);
-        std::fflush(stream);
-    }
+    ToolOutput& output_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    TerminalConsole console;
-    return RunRegCommand(QCoreApplication::arguments().mid(1), console);
+    // What a value holds is shown as it is, as reg.exe shows it.
+    ToolOutput output(ToolOutput::Text::AsItIs);
+    TerminalConsole console(output);
+    return output.exitCode(RunRegCommand(QCoreApplication::arguments().mid(1), console));
 }

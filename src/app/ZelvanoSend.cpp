@@ -3,6 +3,7 @@
 #include "app/GatewaySendCommand.h"
 #include "app/SendCommandLine.h"
 #include "app/StoredSettings.h"
+#include "app/ToolOutput.h"
 #include "dispatch/DispatchSend.h"
 #include "dispatch/ProductSettings.h"
 #include "dispatch/SendFailureText.h"
@@ -10,7 +11,6 @@
 #include "gateways/UserGateway.h"
 #include "net/HttpClient.h"
 #include "platform/Cp1251.h"
-#include "platform/EscapeControls.h"
 #include "platform/LocaleFormats.h"
 #include "platform/ZelvanoError.h"
 #include "platform/registry/Registry.h"
@@ -21,31 +21,32 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
-#include <cerrno>
-#include <cstdio>
 #include <optional>
 
 namespace {
 
 enum ExitCode { kSent = 0, kNotSent = 1, kBadArguments = 2, kUncertain = 3 };
 
-// False when the text could not be written whole. What a file or a server said is
-// part of it, so no control character but LF reaches the terminal.
-bool print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = EscapeControls(text, LineBreaks::Kept).toUtf8();
-    return std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream) ==
-               static_cast<size_t>(bytes.size()) &&
-           std::fflush(stream) == 0;
-}
+// What ends the command short of "sent": the text for standard error and the exit code.
+class CommandFailure : public ZelvanoError {
+public:
+    CommandFailure(const QString& message, ExitCode exitCode) : ZelvanoError(message), exitCode_(exitCode) {}
 
-// Standard output that cannot take what a script reads from it (a full disk, say) is
-// a failure the script must hear of; standard error says what was not written.
-int printResult(const QString& text, int exitCode) {
-    if (print(stdout, text)) return exitCode;
-    const QString error = qt_error_string(errno);
-    print(stderr, QStringLiteral("Не удалось записать в стандартный вывод «%1»: %2\n")
-                      .arg(text.section(QLatin1Char('\n'), 0, 0), error));
-    return kNotSent;
+    ExitCode exitCode() const { return exitCode_; }
+
+private:
+    ExitCode exitCode_;
+};
+
+// Runs one step of the command; a ZelvanoError it raises ends the command with
+// `exitCode`.
+template <typename Step>
+auto failingWith(ExitCode exitCode, Step step) {
+    try {
+        return step();
+    } catch (const ZelvanoError& e) {
+        throw CommandFailure(e.message(), exitCode);
+    }
 }
 
 // What the program's settings say about this send.
@@ -80,11 +81,11 @@ struct GatewaysOfCommand {
 // gateway by id or name becomes the command's operator code. A gateway that is unknown
 // or broken, a number or text it cannot take or an unreadable --cacert is a
 // ZelvanoError.
-GatewaysOfCommand loadGateways(SendCommand& command) {
+GatewaysOfCommand loadGateways(SendCommand& command, ToolOutput& output) {
     GatewaysOfCommand loaded;
     const bool named = !command.gateways.gateway.isEmpty();
     if (!named && !command.gateways.list && !IsUserGatewayId(command.operatorCode)) return loaded;
-    loaded.gateways = std::make_unique<CommandLineGateways>(command.gateways, stderr);
+    loaded.gateways = std::make_unique<CommandLineGateways>(command.gateways, output);
     if (command.gateways.list) return loaded;
     loaded.gateway =
         &loaded.gateways->catalogue().Lookup(named ? command.gateways.gateway : QString::number(command.operatorCode));
@@ -93,6 +94,79 @@ GatewaysOfCommand loadGateways(SendCommand& command) {
     // A text the gateway's charset cannot hold, as --dry-run finds it.
     BuildMaskedUserGatewayRequest(*loaded.gateway, command.number, UserGatewayMessage(command.text));
     return loaded;
+}
+
+// The arguments as the shell gave them, with the usage hint after what is wrong.
+SendCommand parseCommand(const QList<QByteArray>& arguments) {
+    try {
+        return ParseSendCommandLine(arguments);
+    } catch (const ZelvanoError& e) {
+        throw CommandFailure(e.message() + QStringLiteral("\nСправка: zelvano-send --help"), kBadArguments);
+    }
+}
+
+// The whole command up to its exit code; what stops it is a CommandFailure.
+int runCommand(const QList<QByteArray>& arguments, ToolOutput& output) {
+    SendCommand command = parseCommand(arguments);
+    if (command.help) {
+        output.out(SendUsage());
+        return kSent;
+    }
+
+    // A damaged registry holds neither the address book nor the install directory,
+    // whose product file may name other gateways: nothing is sent.
+    if (const QString damage = DamagedHiveMessage(RootKey::CurrentUser); !damage.isEmpty())
+        throw CommandFailure(damage, kNotSent);
+    std::optional<StoredRecipient> entry;
+    if (!command.to.isEmpty()) {
+        entry = failingWith(kBadArguments, [&] { return ReadStoredRecipient(command.to); });
+        command.number = entry->phone;
+        command.operatorCode = entry->operatorCode;
+    }
+    const GatewaysOfCommand gateways = failingWith(kBadArguments, [&] {
+        GatewaysOfCommand loaded = loadGateways(command, output);
+        // The built-in gateways send Windows-1251; an entry's gateway is known only now.
+        if (!command.to.isEmpty() && !IsUserGatewayId(command.operatorCode)) Cp1251::fromUnicode(command.text);
+        return loaded;
+    });
+    if (command.gateways.list) return ListGateways(*gateways.gateways, output) ? kSent : kNotSent;
+
+    HttpClient client;
+    client.Request.ProxyServer = command.proxyHost;
+    client.Request.ProxyPort = command.proxyPort;
+    if (command.connectTimeoutMs) client.timeouts.connectMs = *command.connectTimeoutMs;
+    if (command.readTimeoutMs) client.timeouts.readMs = *command.readTimeoutMs;
+
+    const StoredSend stored = failingWith(kNotSent, [&] { return readStoredSend(command, client); });
+
+    const SendInput input{command.recipientKind, command.operatorCode, command.number, command.text,
+                          CaptureSendStamp()};
+    if (command.gateways.dryRun) {
+        output.outBytes(failingWith(kBadArguments, [&] {
+            const PreparedSend builtIn = gateways.gateway ? PreparedSend{} : PrepareSend(client, stored.product, input);
+            return DryRunRequest(client, builtIn, gateways.gateway, command.number, command.text);
+        }));
+        return kSent;
+    }
+    std::optional<UserGateways> userGateways;
+    if (gateways.gateways) userGateways.emplace(gateways.gateways->view());
+    const SendOutcome outcome = DispatchSend(client, stored.product, input, userGateways ? &*userGateways : nullptr);
+    if (outcome.state == SendState::Uncertain) throw CommandFailure(SendFailureText(outcome), kUncertain);
+    if (outcome.state == SendState::NotSent)
+        throw CommandFailure(
+            gateways.gateway ? SendFailureText(outcome) : BuiltInSendFailureText() + QLatin1Char('\n') + outcome.reason,
+            kNotSent);
+    // The message went out whatever becomes of its log line.
+    if (stored.logFile) {
+        try {
+            AppendSentLog(stored.installDir, SentLogTimeStamp(QDateTime::currentDateTime(), CLibraryLocaleFormats()),
+                          entry->name, entry->phone, WithWindowsLineBreaks(command.text));
+        } catch (const ZelvanoError& e) {
+            output.err(UnloggedSendMessage(e.message()) + QLatin1Char('\n'));
+        }
+    }
+    output.out(QStringLiteral("Сообщение отправлено успешно!\n"));
+    return kSent;
 }
 
 }  // namespace
@@ -105,91 +179,13 @@ int main(int argc, char** argv) {
     // standard error at every connection.
     QCoreApplication app(argc, argv);
 
-    SendCommand command;
+    // What a file or a server said is part of what the command writes, so no control
+    // character but LF reaches the terminal.
+    ToolOutput output(ToolOutput::Text::ControlsEscaped);
     try {
-        command = ParseSendCommandLine(arguments);
-    } catch (const ZelvanoError& e) {
-        print(stderr, e.message() + QStringLiteral("\nСправка: zelvano-send --help\n"));
-        return kBadArguments;
+        return output.exitCode(runCommand(arguments, output));
+    } catch (const CommandFailure& failure) {
+        output.err(failure.message() + QLatin1Char('\n'));
+        return failure.exitCode();
     }
-    if (command.help) return printResult(SendUsage(), kSent);
-
-    // A damaged registry holds neither the address book nor the install directory,
-    // whose product file may name other gateways: nothing is sent.
-    if (const QString damage = DamagedHiveMessage(RootKey::CurrentUser); !damage.isEmpty()) {
-        print(stderr, damage + QLatin1Char('\n'));
-        return kNotSent;
-    }
-    std::optional<StoredRecipient> entry;
-    if (!command.to.isEmpty()) {
-        try {
-            entry = ReadStoredRecipient(command.to);
-        } catch (const ZelvanoError& e) {
-            print(stderr, e.message() + QLatin1Char('\n'));
-            return kBadArguments;
-        }
-        command.number = entry->phone;
-        command.operatorCode = entry->operatorCode;
-    }
-    GatewaysOfCommand gateways;
-    try {
-        gateways = loadGateways(command);
-        // The built-in gateways send Windows-1251; an entry's gateway is known only now.
-        if (!command.to.isEmpty() && !IsUserGatewayId(command.operatorCode)) Cp1251::fromUnicode(command.text);
-    } catch (const ZelvanoError& e) {
-        print(stderr, e.message() + QLatin1Char('\n'));
-        return kBadArguments;
-    }
-    if (command.gateways.list) return ListGateways(*gateways.gateways, stdout, stderr) ? kSent : kNotSent;
-
-    HttpClient client;
-    client.Request.ProxyServer = command.proxyHost;
-    client.Request.ProxyPort = command.proxyPort;
-    if (command.connectTimeoutMs) client.timeouts.connectMs = *command.connectTimeoutMs;
-    if (command.readTimeoutMs) client.timeouts.readMs = *command.readTimeoutMs;
-
-    StoredSend stored;
-    try {
-        stored = readStoredSend(command, client);
-    } catch (const ZelvanoError& e) {
-        print(stderr, e.message() + QLatin1Char('\n'));
-        return kNotSent;
-    }
-
-    const SendInput input{command.recipientKind, command.operatorCode, command.number, command.text,
-                          CaptureSendStamp()};
-    if (command.gateways.dryRun) {
-        try {
-            const PreparedSend builtIn = gateways.gateway ? PreparedSend{} : PrepareSend(client, stored.product, input);
-            const QByteArray request = DryRunRequest(client, builtIn, gateways.gateway, command.number, command.text);
-            std::fwrite(request.constData(), 1, static_cast<size_t>(request.size()), stdout);
-        } catch (const ZelvanoError& e) {
-            print(stderr, e.message() + QLatin1Char('\n'));
-            return kBadArguments;
-        }
-        return kSent;
-    }
-    std::optional<UserGateways> userGateways;
-    if (gateways.gateways) userGateways.emplace(gateways.gateways->view());
-    const SendOutcome outcome = DispatchSend(client, stored.product, input, userGateways ? &*userGateways : nullptr);
-    if (outcome.state == SendState::Uncertain) {
-        print(stderr, SendFailureText(outcome) + QLatin1Char('\n'));
-        return kUncertain;
-    }
-    if (outcome.state == SendState::NotSent) {
-        print(stderr, (gateways.gateway ? SendFailureText(outcome)
-                                        : BuiltInSendFailureText() + QLatin1Char('\n') + outcome.reason) +
-                          QLatin1Char('\n'));
-        return kNotSent;
-    }
-    // The message went out whatever becomes of its log line.
-    if (stored.logFile) {
-        try {
-            AppendSentLog(stored.installDir, SentLogTimeStamp(QDateTime::currentDateTime(), CLibraryLocaleFormats()),
-                          entry->name, entry->phone, WithWindowsLineBreaks(command.text));
-        } catch (const ZelvanoError& e) {
-            print(stderr, UnloggedSendMessage(e.message()) + QLatin1Char('\n'));
-        }
-    }
-    return printResult(QStringLiteral("Сообщение отправлено успешно!\n"), kSent);
 }

@@ -30,16 +30,17 @@ void TFrmMain::aSendSMSUpdate() {
     aSendSMS->setEnabled(!sendRunning_ && ready);
 }
 
-// Everything up to the post runs unguarded: a failure there (a refused product file,
-// a recipient gone from the address book, a character the code page cannot hold, a
-// user's gateway whose file is gone or broken, a secret the user did not give) goes
-// to the error box, and the action comes back by its update rule. The post and its
-// follow-up end in the success dialog or a warning: for a built-in gateway the
+// What fails before the post (a refused product file, a recipient gone from the
+// address book, a character the code page cannot hold, a user's gateway whose file is
+// gone or broken, a secret the user did not give) is raised to the window's error
+// guard, which shows the error box; the action comes back by its update rule. The post
+// and its follow-up end in the success dialog or a warning: for a built-in gateway the
 // original's one text, for a user's gateway whether the message surely did not go or
-// may have gone, and why, without its secrets. A sent log that cannot be written is not a failed send:
-// the message went out, the error box tells about the file, and the message stays in
-// the box. Esc or the window's close box stops the post: it ends as a failure that
-// says so, and after the close box the window closes once the outcome has been told.
+// may have gone, and why, without its secrets. A sent log that cannot be written is
+// not a failed send: the message went out, the error box tells about the file, and the
+// message stays in the box. Esc or the window's close box stops the post, which then
+// ends as not sent or, once the request has gone out, as unknown; after the close box
+// the window closes once the outcome has been told.
 void TFrmMain::aSendSMSExecute() {
     aSendSMS->setEnabled(false);
     sendRunning_ = true;

@@ -45,7 +45,7 @@ GatewaysTab::GatewaysTab(const PageContext& context, QWidget* parent)
     on(ui_->sbReload, &QPushButton::clicked, &GatewaysTab::sbReloadClick);
     on(pmExamples, &QMenu::aboutToShow, &GatewaysTab::pmExamplesPopup);
     on(pmExamples, &QMenu::triggered, &GatewaysTab::pmExamplesClick);
-    on(ui_->lvGateways, &QTreeWidget::itemSelectionChanged, &GatewaysTab::GatewayListChange);
+    on(ui_->lvGateways, &QTreeWidget::itemSelectionChanged, &GatewaysTab::lvGatewaysChange);
 }
 
 GatewaysTab::~GatewaysTab() = default;
@@ -81,14 +81,17 @@ void GatewaysTab::ShowGateways() {
         row->setData(0, kFileRole, entry.fileName);
         if (!selectedFile.isEmpty() && entry.fileName == selectedFile) reselected = row;
     }
-    if (entries.isEmpty())
+    // A folder that cannot be read is no empty one: the state names it and the reason.
+    if (const QString problem = gateways_.catalogue().folderProblem(); !problem.isEmpty())
+        ui_->lGatewayState->setText(problem);
+    else if (entries.isEmpty())
         ui_->lGatewayState->setText(
             QStringLiteral("В папке шлюзов нет файлов *.json. Добавьте пример и впишите в него свои данные."));
     const int count = ui_->lvGateways->topLevelItemCount();
     if (!reselected && count > 0) reselected = ui_->lvGateways->topLevelItem(std::clamp(selectedRow, 0, count - 1));
     if (reselected) ui_->lvGateways->setCurrentItem(reselected);
     ShowKeyringState();
-    GatewayListChange();
+    lvGatewaysChange();
 }
 
 // Said on the tab for as long as it holds, rather than in a box: the details the
@@ -100,7 +103,7 @@ void GatewaysTab::ShowKeyringState() {
     ui_->lKeyringState->setToolTip(problem ? problem->details : QString());
 }
 
-void GatewaysTab::GatewayListChange() {
+void GatewaysTab::lvGatewaysChange() {
     const QTreeWidgetItem* row = ui_->lvGateways->currentItem();
     const UserGateway* gateway = selectedGateway();
     ui_->sbKeys->setEnabled(gateway && !gateway->secretNames().isEmpty());

@@ -35,7 +35,7 @@ private:
     void sbReloadClick();
     void pmExamplesPopup();
     void pmExamplesClick(const QAction* item);
-    void GatewayListChange();
+    void lvGatewaysChange();
     // The line that says the keyring is out of use, shown while it is.
     void ShowKeyringState();
     // The loaded gateway of the selected row; null for none or a broken file.

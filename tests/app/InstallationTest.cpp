@@ -139,6 +139,21 @@ FinishedProgram runSetup(const QStringList& arguments, const QString& workingDir
 
 }  // namespace
 
+// Standard output that takes nothing (the full device) is a failure, though the
+// installation is made: exit 1, and standard error names the first line not written.
+TEST_F(InstallationTest, AFailedWriteToStandardOutputExitsWithOne) {
+    const FinishedProgram help = RunProgram(QStringLiteral(ZELVANO_SETUP_PROGRAM), {"--help"},
+                                            QProcessEnvironment::systemEnvironment(), QString(), "/dev/full");
+    EXPECT_EQ(help.exitCode, 1);
+    EXPECT_TRUE(help.err.startsWith(
+        QStringLiteral("Не удалось записать в стандартный вывод «Использование: zelvano-setup [КАТАЛОГ]»: ")))
+        << help.err.toStdString();
+    const FinishedProgram install = RunProgram(QStringLiteral(ZELVANO_SETUP_PROGRAM), {dir()},
+                                               QProcessEnvironment::systemEnvironment(), QString(), "/dev/full");
+    EXPECT_EQ(install.exitCode, 1);
+    EXPECT_TRUE(QFileInfo(dir() + QStringLiteral("/Zelvano.hlp")).isFile());
+}
+
 // Russian help with the directory shown as optional; paths in messages absolute, also
 // for a directory given relative to the working directory.
 TEST_F(InstallationTest, TheSetupProgramSpeaksRussianAndNamesAbsolutePaths) {

@@ -1,6 +1,7 @@
 #include "RegTool.h"
 #include "platform/registry/Registry.h"
 #include "support/DamagedHive.h"
+#include "support/RunProgram.h"
 #include "support/TempHives.h"
 
 #include <QFile>
@@ -296,4 +297,17 @@ TEST_F(RegToolTest, TheCommandSpeaksUtf8AndRefusesToAskWithoutATerminal) {
     EXPECT_TRUE(output.startsWith(QStringLiteral("ERROR: "))) << output.toStdString();
     EXPECT_EQ(stringValue(QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook\\Пётр"), QStringLiteral("Phone")),
               QStringLiteral("79110000000"));
+}
+
+// Standard output that takes nothing (the full device) is a failure: exit 1, and
+// standard error names the first line that was not written.
+TEST_F(RegToolTest, AFailedWriteToStandardOutputExitsWithOne) {
+    writeSettings();
+    const FinishedProgram query =
+        RunProgram(QStringLiteral(ZELVANO_REG), {"query", "HKCU\\SOFTWARE\\Zelvano"},
+                   QProcessEnvironment::systemEnvironment(), QString(), QStringLiteral("/dev/full"));
+    EXPECT_EQ(query.exitCode, 1);
+    EXPECT_TRUE(query.err.startsWith(
+        QStringLiteral("Не удалось записать в стандартный вывод «HKEY_CURRENT_USER\\SOFTWARE\\Zelvano»: ")))
+        << query.err.toStdString();
 }

@@ -229,6 +229,34 @@ TEST_F(ZelvanoSendGateways, ListsEveryGatewayWithItsState) {
     EXPECT_EQ(send({"--list-gateways"}).out, QStringLiteral("В папке %1 нет шлюзов (файлов *.json).\n").arg(folder()));
 }
 
+// Standard output that takes nothing (the full device) fails the listing and the dry
+// run as it fails a send: exit 1, and standard error names the first line not written.
+TEST_F(ZelvanoSendGateways, AFailedWriteToStandardOutputExitsWithOne) {
+    setSecret(QStringLiteral("T0KEN"));
+    const struct {
+        QStringList arguments;
+        QString firstLine;
+    } cases[] = {
+        {{"--list-gateways"}, QStringLiteral("Шлюзы из %1:").arg(folder())},
+        {viaProxy() << "--dry-run"
+                    << "--gateway"
+                    << "130"
+                    << "--number"
+                    << "4915112345678"
+                    << "Привет",
+         QStringLiteral("POST /v1/send HTTP/1.1")},
+    };
+    for (const auto& c : cases) {
+        const FinishedProgram run =
+            RunProgram(QStringLiteral(ZELVANO_SEND_PATH), c.arguments, environment, QString(), "/dev/full");
+        EXPECT_EQ(run.exitCode, 1) << c.firstLine.toStdString();
+        EXPECT_TRUE(
+            run.err.startsWith(QStringLiteral("Не удалось записать в стандартный вывод «%1»: ").arg(c.firstLine)))
+            << run.err.toStdString();
+    }
+    EXPECT_EQ(proxy.connectionCount(), 0);
+}
+
 // What a gateway file or a gateway's reply holds reaches the terminal as text that only
 // shows: no escape sequence, no bidi override, and one line a gateway in the list.
 TEST_F(ZelvanoSendGateways, ControlCharactersFromFilesAndRepliesReachNoTerminal) {

@@ -4,6 +4,9 @@
 #include "support/GatewayFiles.h"
 #include "support/MainWindowFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -264,4 +267,25 @@ TEST_F(GatewaysTabTest, AStateTooLongForItsColumnHasItsWholeTextAsTheTooltip) {
                             .intersected(QRect(list()->header()->sectionViewportPosition(2), 0,
                                                list()->header()->sectionSize(2), 100000));
     EXPECT_EQ(TooltipOn(list()->viewport(), ready.center()), QString());
+}
+
+// A gateways folder that cannot be read is named on the tab with the reason, never
+// taken for an empty one. Its parent is a regular file, which stops root as well.
+TEST_F(GatewaysTabTest, AFolderThatCannotBeReadIsNamedInTheState) {
+    const QString parent = QFileInfo(hives.gatewaysDir()).path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(parent).path()));
+    QFile notAFolder(parent);
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    openTab();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(control<QLabel>("lGatewayState")->text(),
+              QStringLiteral("Не удаётся прочитать папку шлюзов %1: часть пути — не папка").arg(hives.gatewaysDir()));
+
+    // Readable again, and empty: the state says so after "Обновить".
+    ASSERT_TRUE(QFile::remove(parent));
+    ASSERT_TRUE(QDir().mkpath(hives.gatewaysDir()));
+    click("sbReload");
+    EXPECT_TRUE(control<QLabel>("lGatewayState")->text().startsWith(QStringLiteral("В папке шлюзов нет файлов")));
+    EXPECT_TRUE(platform.dialogs.errors.isEmpty());
 }

@@ -16,13 +16,16 @@ struct FinishedProgram {
 };
 
 // Runs the program with the arguments in the environment, in the working directory
-// when one is given; the test fails when it does not finish within 30 s.
+// when one is given, with standard output into the file when one is given (such as
+// /dev/full, which takes nothing); the test fails when it does not finish within 30 s.
 inline FinishedProgram RunProgram(const QString& program, const QStringList& arguments,
                                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-                                  const QString& workingDirectory = QString()) {
+                                  const QString& workingDirectory = QString(),
+                                  const QString& standardOutputFile = QString()) {
     QProcess process;
     process.setProcessEnvironment(environment);
     if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
+    if (!standardOutputFile.isEmpty()) process.setStandardOutputFile(standardOutputFile);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(30'000)) << program.toStdString();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
