@@ -15,6 +15,12 @@ function(zelvano_add_test name)
     target_link_libraries(${name} PRIVATE zelvano_core zelvano_test_support)
   endif()
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBS})
+  # The test framework's and the toolkit's headers, parsed once by the support library.
+  if(ARG_GUI)
+    target_precompile_headers(${name} REUSE_FROM zelvano_test_support_gui)
+  else()
+    target_precompile_headers(${name} REUSE_FROM zelvano_test_support)
+  endif()
   # One value per property: a list here would be split into property names and
   # silently drop the time limit that stops a test waiting on a modal dialog.
   gtest_discover_tests(${name}
