@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Zelvano, installs it under ~/.local (or $ZELVANO_PREFIX), makes the user's
 # installation with zelvano-setup and starts the program.
 set -euo pipefail

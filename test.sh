@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Zelvano and runs every test.
 #   ./test.sh              the normal build (build/)
 #   ./test.sh --sanitize   the same suite under AddressSanitizer + UBSan (build-asan/)

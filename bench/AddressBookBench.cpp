@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the address book lists and the registry writes.
 //   LoadAddressBookList/10000   list, sort and read ten thousand entries
 //   PlainQuery/10000            the floor: one SQLite query returning the same rows

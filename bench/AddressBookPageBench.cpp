@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the address book page and the recipient menu open with ten thousand
 // entries, in the real window on the offscreen platform.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One send to a user's HTTPS gateway in process, on loopback: the request built from
 // the gateway file's rules, a new connection, the TLS handshake with the verification
 // of the server's certificate, the POST of a JSON body, the reply read and judged.

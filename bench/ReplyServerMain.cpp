@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_reply_server [PORT [MAX_REQUESTS [MAX_SECONDS]]]: the benchmarks' loopback
 // gateway as a process. Prints the port it listens on, then serves until a limit.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The send action in the real window on the offscreen platform, against a gateway on
 // 127.0.0.1 (every connection of the window goes there).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One whole send in process: build the request, connect over loopback, post, read
 // a small reply.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sent log: reading a large log into the sent messages page against `wc -l` on the
 // same file, and appending one line.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the program's window against a bare Qt Widgets window of the same size.
 //
 //   startup_bench [rounds]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_tls_reply_server [SECONDS]: the benchmarks' HTTPS gateway as a process, taking
 // a proxy's CONNECT first (see LoopbackTlsServer). Prints the port it listens on, then
 // serves until the time is up.

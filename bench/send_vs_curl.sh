@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times zelvano-send as a whole process against curl posting the same body with the
 # same header lines through the same proxy: a small gateway on 127.0.0.1 that
 # answers "200 OK". Prints both medians and their ratio (zelvano-send / curl).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -D SOURCE_DIR=<the source tree> -P CheckLayers.cmake
 #
 # Fails when a file under src/ includes a header of a folder on its own level or above

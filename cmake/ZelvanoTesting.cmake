@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zelvano_add_test(<name> LABEL <label> SOURCES <files...> [GUI] [LIBS <libs...>])
 #
 # One GoogleTest executable; every test case becomes one CTest test carrying the

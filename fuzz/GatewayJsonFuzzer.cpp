@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the JSON reader that reads the user's gateway files and, more to
 // the point, what a gateway answers; and the templates in its strings. Whatever is
 // read must write back to JSON that reads as the same value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the reader of HTTP replies, fed arbitrary bytes in pieces of
 // every size, the way a hostile or broken gateway could send them.
 

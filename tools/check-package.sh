@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a finished build, installs it with apt-get, runs the
 # installed commands, removes it and checks that every file it put on the system is
 # gone; then installs and removes (purges) it once more. Needs root (or sudo) and a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build, the tests, the screenshots and the Debian
 # package (cpack, dpkg-shlibdeps) need, when any of them is missing. Uses sudo when
 # not run as root.

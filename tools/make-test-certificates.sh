@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the TLS fixtures of the tests and benchmarks in tests/support/tls: a test
 # certificate authority, a server certificate it signs for the host names the tests
 # and the example gateways use, a self-signed certificate for the same names that

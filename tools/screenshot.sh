@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built program under Xvfb with temporary registry hives and a temporary
 # install directory, selects a node of the navigation tree with the keyboard, and
 # takes a screenshot of the window (import -window root, cropped to the window).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for zelvano-send and zelvano-reg          -*- shell-script -*-
 #
 # Installed under both names, so that bash-completion finds it for either program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zelvano-setup [install directory]: makes the installation the program starts from.
 
 #include "app/Installation.h"

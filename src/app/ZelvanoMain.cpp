@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zelvano: the desktop program.
 
 #include "frame/Main.h"

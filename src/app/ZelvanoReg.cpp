@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zelvano-reg: the program entry of the registry command.
 
 #include "RegTool.h"

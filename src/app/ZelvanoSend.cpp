@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zelvano-send: sends one message from a shell through the program's own dispatch.
 
 #include "app/GatewaySendCommand.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dispatch/SendFailureText.h"
 
 QString BuiltInSendFailureText() { return QStringLiteral("Сообщение было отправлено с ошибками!"); }

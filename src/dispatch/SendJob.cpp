@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dispatch/SendJob.h"
 
 SendJob::SendJob(const HttpClient& settings, std::unique_ptr<HttpTransport> transport, const ProductSettings& product,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // TFrmMain, the program's one window: the frame around the pages. It holds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's send action: the recipient and the message of the new-message page
 // posted to the recipient's gateway by a job on a worker thread, the outcome told in
 // one of two dialogs, then the sent log and the clearing of the box as the options say.

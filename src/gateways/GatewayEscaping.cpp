@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gateways/GatewayEscaping.h"
 
 #include "platform/Cp1251.h"

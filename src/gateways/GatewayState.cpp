@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gateways/GatewayState.h"
 
 #include "gateways/GatewaySecrets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Cp1251Fields.h"
 
 #include "platform/Cp1251.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/DesktopPlatform.h"
 
 DesktopPlatform::DesktopPlatform(const QString& applicationTitle, const QString& helpFile)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An address book change killed at every moment of its writing leaves the book as it
 // was before or as it is after, never half of it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "addressbook/UnitConsts.h"
 #include "platform/MessageBoxDialogs.h"
 #include "support/AddressBookWindow.h"

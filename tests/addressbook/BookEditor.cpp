@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second process for the address book's crash tests. It makes one change of the
 // book as the window does, answering Yes to the replace question, and kills itself
 // with SIGKILL at the Nth point where the registry has just written (0: never).

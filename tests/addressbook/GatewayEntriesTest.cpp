@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entries of the user's gateways in the address book editor, its list, the status bar
 // and the recipient menu, and the message counters of such a recipient.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Installation.h"
 #include "composer/BuiltInSignatures.h"
 #include "platform/ZelvanoError.h"

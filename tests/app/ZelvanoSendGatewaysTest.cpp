@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zelvano-send with the user's own gateways, as whole processes: the gateways folder
 // of a temporary XDG_CONFIG_HOME, the HTTPS fake as the proxy that every request
 // tunnels through (so the gateway's host name is never looked up), and no keyring

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Completes command lines with the bash completion of zelvano-send and zelvano-reg, as
 # bash-completion loads it, against a registry with a few address book entries and a
 # gateways folder with a ready gateway, one that lacks its key and a broken file.

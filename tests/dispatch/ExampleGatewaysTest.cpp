@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three example gateways the program ships, replayed against a loopback HTTPS
 // fake of each service that checks the request as the service's public API
 // documentation describes it, and answers as the documentation shows:

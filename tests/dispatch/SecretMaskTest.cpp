@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the gateway writes back, as an error may quote it: every form of a key masked,
 // a short key's text withheld.
 

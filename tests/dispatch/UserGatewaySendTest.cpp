@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A user's gateway's send on the wire: HTTPS against the loopback fake, verification
 // of its certificate, the proxy's CONNECT, and the send through the address book's
 // OperatorCode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "composer/NewMessagePage.h"
 #include "frame/TTNIndex.h"
 #include "platform/Paths.h"

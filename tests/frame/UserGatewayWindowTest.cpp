@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's send to an entry of one of the user's gateways: HTTPS to the loopback
 // fake, the secret from the keyring or asked of the user, the dialogs that tell the
 // outcome, and a secret that shows nowhere.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks one manual page: it renders without a single groff warning, and it names
 # every option that the program's own help lists.
 #   check_manual_page.sh PAGE [HELP_COMMAND...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/EventGuard.h"
 #include "platform/ZelvanoError.h"
 #include "support/ScriptedDialogs.h"

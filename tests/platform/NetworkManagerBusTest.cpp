@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's hang-up against a stand-in for NetworkManager on a bus of the test's
 // own (a private dbus-daemon given to the program as its system bus): the real calls
 // and their replies as NetworkManager makes them, without touching a machine's links.

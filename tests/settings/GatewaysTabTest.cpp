@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options' "Шлюзы" tab: the user's gateways with their states, their secrets, the
 // folder and the shipped examples, worked as a user does.
 

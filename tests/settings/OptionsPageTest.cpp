@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/registry/Registry.h"
 #include "settings/BrowserButton.h"
 #include "support/MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A gateway that echoes what it was sent, and the forms a secret takes on the wire,

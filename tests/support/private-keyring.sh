@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A Secret Service of the tests' own, on a private session bus. Prints the bus address
 # once the bus is ready, then serves until its standard input closes.
 #   private-keyring.sh DIR [stalled]

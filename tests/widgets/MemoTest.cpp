@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Cp1251.h"
 #include "support/TypeText.h"
 #include "widgets/Memo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a screen reader finds it: every page walked through its accessible
 // tree, as an assistive tool walks it, for a control whose text does not reach the
 // tree and a button with nothing to read. The walk takes whatever the pages hold, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libzelvano-keyring.so: the desktop keyring through QtKeychain, as a module that
 // DesktopKeyring loads when a secret is first read or written.
 

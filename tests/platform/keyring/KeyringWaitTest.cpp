@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A keyring that keeps the program waiting, as one that asks its own password does: a
 // Secret Service on a private bus that is started on demand and never answers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop keyring through QtKeychain against a real Secret Service: a
 // gnome-keyring-daemon on a private bus, never the user's own.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second process for the registry tests. It uses the hives the environment names
 // (ZELVANO_REGISTRY_DIR), as the program would.
 //   hive_writer stream KEY             writes one subkey and value after another until

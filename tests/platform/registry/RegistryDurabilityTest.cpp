@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry with other processes: killed in the middle of writing, writing at
 // the same time, changing keys under an accessor, replacing the hive file.
 
