@@ -4,6 +4,7 @@
 #include "gateways/CertificateFile.h"
 #include "platform/EscapeControls.h"
 #include "platform/ReadSmallFile.h"
+#include "platform/Utf8Sequence.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,30 +42,10 @@ bool isHeaderName(const QString& name) {
 
 // Where a byte sequence stops being UTF-8, or -1.
 qsizetype firstInvalidUtf8(const QByteArray& bytes) {
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes.at(i));
-        int length = 1;
-        char32_t cp = lead;
-        char32_t least = 0;
-        if (lead >= 0x80) {
-            if ((lead & 0xE0) == 0xC0) {
-                length = 2, cp = lead & 0x1F, least = 0x80;
-            } else if ((lead & 0xF0) == 0xE0) {
-                length = 3, cp = lead & 0x0F, least = 0x800;
-            } else if ((lead & 0xF8) == 0xF0) {
-                length = 4, cp = lead & 0x07, least = 0x10000;
-            } else {
-                return i;
-            }
-            if (i + length > bytes.size()) return i;
-            for (int k = 1; k < length; ++k) {
-                const auto next = static_cast<unsigned char>(bytes.at(i + k));
-                if ((next & 0xC0) != 0x80) return i;
-                cp = (cp << 6) | (next & 0x3F);
-            }
-            if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
-        }
+    for (qsizetype i = 0; i < bytes.size();) {
+        char32_t cp = 0;
+        const int length = static_cast<unsigned char>(bytes.at(i)) < 0x80 ? 1 : Utf8SequenceAt(bytes, i, cp);
+        if (length == 0) return i;
         i += length;
     }
     return -1;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/EscapeControls.h"
 
+#include "platform/Utf8Sequence.h"
+
 namespace {
 
 const char kHex[] = "0123456789abcdef";
@@ -15,31 +17,6 @@ void appendEscaped(QString& out, char16_t c) {
     }
     out += QLatin1Char(kHex[(c >> 4) & 0xF]);
     out += QLatin1Char(kHex[c & 0xF]);
-}
-
-// The length of the UTF-8 sequence at `at` and its code point, or 0 when the bytes
-// there are not one.
-int utf8Sequence(const QByteArray& bytes, qsizetype at, char32_t& cp) {
-    const auto lead = static_cast<unsigned char>(bytes.at(at));
-    int length = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > bytes.size()) return 0;
-    for (int k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(bytes.at(at + k));
-        if ((next & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
 }
 
 }  // namespace
@@ -82,7 +59,7 @@ QByteArray EscapeControlBytes(const QByteArray& bytes) {
             continue;
         }
         char32_t cp = 0;
-        if (const int length = utf8Sequence(bytes, i, cp); length > 0) {
+        if (const int length = Utf8SequenceAt(bytes, i, cp); length > 0) {
             if (cp <= 0xFFFF && IsControlOrBidi(QChar(static_cast<char16_t>(cp))))
                 out += EscapeControls(QString(QChar(static_cast<char16_t>(cp)))).toLatin1();
             else
