@@ -10,9 +10,6 @@
 
 namespace {
 
-// A small limit, so that inputs of a few KiB reach the part of the body that is dropped.
-constexpr qsizetype kBodyLimit = 256;
-
 void require(bool condition) {
     if (!condition) __builtin_trap();
 }
@@ -21,11 +18,13 @@ void require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    // The first byte chooses how the bytes arrive.
+    // The first byte chooses how the bytes arrive, and which reading takes them.
     const qsizetype piece = 1 + data[0] % 32;
+    const auto framing = data[0] & 0x80 ? HttpReplyReader::Framing::Strict : HttpReplyReader::Framing::Tolerant;
+    const qsizetype bodyLimit = framing == HttpReplyReader::Framing::Strict ? kStrictReplyBodyLimit : kReplyBodyLimit;
     const QByteArrayView bytes(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
 
-    HttpReplyReader reader(kBodyLimit);
+    HttpReplyReader reader(framing);
     try {
         for (qsizetype at = 0; at < bytes.size();) {
             const QByteArrayView chunk = bytes.sliced(at, std::min(piece, bytes.size() - at));
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(reader.isComplete());
         require(reader.feed("more") == 0);
         const HttpReply& reply = reader.reply();
-        require(reply.body.size() <= kBodyLimit);
+        require(reply.body.size() <= bodyLimit);
         require(reply.bodySize >= reply.body.size());
         require(reply.bodySize <= bytes.size());
         CheckReplySucceeded(reply);

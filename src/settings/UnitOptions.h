@@ -8,7 +8,7 @@
 class HttpClient;
 class Registry;
 
-// The user's options: named values under the settings key (platform/SettingsKey.h),
+// The user's options: named values under the settings key (platform/registry/SettingsKey.h),
 // each written the moment the user changes it. Booleans are stored as the integers
 // 0 and 1 and read as non-zero meaning true; the proxy address and port are stored as
 // the texts typed.
