@@ -5,6 +5,7 @@
 #include "platform/registry/Registry.h"
 #include "support/DamagedHive.h"
 #include "support/MainWindowFixture.h"
+#include "support/TooltipOn.h"
 #include "widgets/ImageList.h"
 #include "widgets/Memo.h"
 #include "widgets/TreeCaptions.h"
@@ -322,21 +323,6 @@ TEST_F(MainWindowTest, F1AndF10WorkWhereverTheFocusIs) {
         EXPECT_FALSE(w.isVisible());
     }
 }
-
-namespace {
-
-// The tooltip a pointer resting on the widget at the point brings up; empty if none.
-QString TooltipOn(QWidget* widget, QPoint at) {
-    // QToolTip::hideText() hides only after a while, and a tip still showing would be
-    // taken for the widget's: the tip's window is hidden at once instead.
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("qtooltip_label")) top->hide();
-    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
-    QCoreApplication::sendEvent(widget, &help);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-}
-
-}  // namespace
 
 // A hint shows as a tooltip on the about page's three labels and nowhere else: not on
 // the send button, the toolbars' buttons or any other control of any page.

@@ -4,6 +4,7 @@
 
 #include "support/GatewayFiles.h"
 #include "support/MainWindowFixture.h"
+#include "support/TooltipOn.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,16 +25,6 @@ const QByteArray kReady = R"({"id": 101, "name": "Открытый", "url": "htt
 const QByteArray kKeyed = R"({"id": 102, "name": "С ключом", "url": "https://b.test/send",
     "basic_auth": ["{secret:user}", "{secret:password}"], "form": [["To", "{number}"], ["Body", "{text}"]]})";
 const QByteArray kBroken = "{\"id\": 103,\n  \"name\": }";
-
-// The tooltip a pointer resting on the widget at the point brings up; empty if none.
-QString TooltipOn(QWidget* widget, QPoint at) {
-    // A tip still showing would be taken for the widget's: its window is hidden at once.
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("qtooltip_label")) top->hide();
-    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
-    QCoreApplication::sendEvent(widget, &help);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-}
 
 }  // namespace
 
