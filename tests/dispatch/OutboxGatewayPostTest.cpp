@@ -2,7 +2,7 @@
 // The outbox's sender posting through the program's gateway code to a loopback gateway:
 // each recipient's outcome as the wire gives it.
 
-#include "OutboxCrash.h"
+#include "OutboxLoopback.h"
 #include "OutboxFakeClock.h"
 #include "support/FakeGateway.h"
 
@@ -26,7 +26,7 @@ struct Wire {
 
     void queue(int recipients) {
         QList<OutboxRecipient> list;
-        for (int i = 0; i < recipients; ++i) list.append({QString(), KillerNumber(i), 1});
+        for (int i = 0; i < recipients; ++i) list.append({QString(), RecipientNumber(i), 1});
         outbox.Enqueue(list, QStringLiteral("Привет"), false);
     }
     OutboxSender::Settings settings(std::uint16_t port) {
