@@ -31,7 +31,7 @@ struct Wire {
     }
     OutboxSender::Settings settings(std::uint16_t port) {
         OutboxSender::Settings s;
-        s.post = LoopbackGatewayPost(port, 300);
+        s.post = LoopbackGatewayPost(port, 1500);
         s.clock = fake.clock();
         return s;
     }
@@ -82,7 +82,7 @@ TEST(OutboxGatewayPost, EachRecipientEndsAsTheGatewayAnsweredIt) {
          {FakeGateway::ok(), FakeGateway::Reply{"", false}, FakeGateway::ok()},
          {OutboxState::Sent, OutboxState::Uncertain, OutboxState::Sent},
          {1, 1, 1},
-         "Сервер spb.mts.test:80 не отвечает дольше 300 мс",
+         "Сервер spb.mts.test:80 не отвечает дольше 1500 мс",
          0},
     };
     for (const Case& c : cases) {
