@@ -45,9 +45,10 @@ StoredOutbox readStored(const SendCommand& command, HttpClient* client) {
     const std::unique_ptr<Registry> settings = OpenStoredSettings();
     if (settings) stored.installDir = settings->readString(kInstallDirValue);
     if (stored.installDir.isEmpty())
-        throw ZelvanoError(QStringLiteral("Не задан каталог установки (значение InstallDir в "
-                                          "HKEY_CURRENT_USER\\SOFTWARE\\Zelvano), в котором хранится очередь "
-                                          "сообщений Data/Outbox.db"));
+        throw ZelvanoError(
+            QStringLiteral("Не задан каталог установки (значение InstallDir в "
+                           "HKEY_CURRENT_USER\\SOFTWARE\\Zelvano), в котором хранится очередь "
+                           "сообщений Data/Outbox.db"));
     if (!client) return stored;
     stored.product = ProductSettings::Load(stored.installDir);
     if (command.proxyHost.isEmpty() && !command.noProxy) ApplyStoredProxy(*settings, *client);
@@ -80,9 +81,7 @@ void setUpClient(const SendCommand& command, HttpClient& client) {
     if (command.readTimeoutMs) client.timeouts.readMs = *command.readTimeoutMs;
 }
 
-OutcomeFormat formatOf(const SendCommand& command) {
-    return command.json ? OutcomeFormat::Json : OutcomeFormat::Text;
-}
+OutcomeFormat formatOf(const SendCommand& command) { return command.json ? OutcomeFormat::Json : OutcomeFormat::Text; }
 
 // The outbox of the install directory; nothing when it was never made and `create`
 // is false.
@@ -122,11 +121,14 @@ int sendQueued(Outbox& outbox, OutboxSender::Settings settings, const QString& m
         const StopOnSignals stopper([&sender] { sender.Stop(); });
         sender.Run(messageId);
         // What was left when the send stopped.
-        outbox.ForEach({OutboxState::Queued}, [&](const OutboxRow& row) {
-            ++queued;
-            output.outBytes(OutcomeLine(row, format));
-            return true;
-        }, messageId);
+        outbox.ForEach(
+            {OutboxState::Queued},
+            [&](const OutboxRow& row) {
+                ++queued;
+                output.outBytes(OutcomeLine(row, format));
+                return true;
+            },
+            messageId);
     });
     if (failed > 0 || queued > 0) return kNotSent;
     return uncertain > 0 ? kUncertain : kSent;
@@ -148,9 +150,8 @@ struct Sending {
         post.product = stored.product;
         if (!userGateways.isEmpty()) {
             CommandLineGateways& loaded = gateways.get();
-            post.secrets = failingWith(kNotSent, [&] {
-                return CollectOutboxSecrets(loaded.catalogue(), loaded.secrets(), userGateways);
-            });
+            post.secrets = failingWith(
+                kNotSent, [&] { return CollectOutboxSecrets(loaded.catalogue(), loaded.secrets(), userGateways); });
             post.catalogue = loaded.catalogue();
             post.extraTrusted = loaded.view().extraTrusted;
         }
@@ -193,7 +194,8 @@ int sendToMany(const SendCommand& command, ToolOutput& output) {
     settings.log = sending.log.get();
     const Outbox::Enqueued enqueued = failingWith(kNotSent, [&] {
         recover(*sending.outbox, *sending.log, output);
-        return sending.outbox->Enqueue(resolved.recipients, WithWindowsLineBreaks(command.text), sending.stored.logFile);
+        return sending.outbox->Enqueue(resolved.recipients, WithWindowsLineBreaks(command.text),
+                                       sending.stored.logFile);
     });
     if (enqueued.duplicates > 0)
         output.err(QStringLiteral("Повторы пропущены (тот же номер через тот же шлюз): %1\n").arg(enqueued.duplicates));
@@ -228,9 +230,8 @@ int listOutbox(const SendCommand& command, ToolOutput& output) {
     failingWith(kNotSent, [&] {
         const std::unique_ptr<Outbox> outbox = openOutbox(stored.installDir, false);
         if (!outbox) return;
-        outbox->ForEach({OutboxState::Queued, OutboxState::Uncertain}, [&](const OutboxRow& row) {
-            return output.outBytes(OutcomeLine(row, formatOf(command)));
-        });
+        outbox->ForEach({OutboxState::Queued, OutboxState::Uncertain},
+                        [&](const OutboxRow& row) { return output.outBytes(OutcomeLine(row, formatOf(command))); });
     });
     return kSent;
 }
@@ -239,11 +240,11 @@ int listOutbox(const SendCommand& command, ToolOutput& output) {
 
 int RunOutboxCommand(const SendCommand& command, ToolOutput& output) {
     switch (command.mode) {
-    case SendMode::ListOutbox:
-        return listOutbox(command, output);
-    case SendMode::Resume:
-        return resume(command, output);
-    default:
-        return sendToMany(command, output);
+        case SendMode::ListOutbox:
+            return listOutbox(command, output);
+        case SendMode::Resume:
+            return resume(command, output);
+        default:
+            return sendToMany(command, output);
     }
 }

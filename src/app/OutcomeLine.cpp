@@ -29,7 +29,8 @@ QByteArray OutcomeLine(const OutboxRow& row, OutcomeFormat format) {
     if (format == OutcomeFormat::Json) {
         const char* const keys[] = {"outcome", "name", "number", "reason"};
         QStringList members;
-        for (int i = 0; i < 4; ++i) members << QStringLiteral("\"%1\":%2").arg(QLatin1String(keys[i]), jsonString(fields[i]));
+        for (int i = 0; i < 4; ++i)
+            members << QStringLiteral("\"%1\":%2").arg(QLatin1String(keys[i]), jsonString(fields[i]));
         return (QLatin1Char('{') + members.join(QLatin1Char(',')) + QStringLiteral("}\n")).toUtf8();
     }
     QStringList escaped;

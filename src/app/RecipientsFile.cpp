@@ -28,14 +28,14 @@ RecipientArgument recipientOf(const QList<QString>& fields) {
                                               "оператора, номер или имя своего шлюза")
                                    .arg(first));
         if (const QString problem = AddressBookNameProblem(first); !problem.isEmpty()) throw ZelvanoError(problem);
-        return {RecipientArgument::Kind::Entry, first};
+        return RecipientArgument::Of(RecipientArgument::Kind::Entry, first);
     }
     const QString gateway = TrimSpacesAndControls(fields.at(1));
     if (first.isEmpty()) throw ZelvanoError(QStringLiteral("номер пуст"));
     if (gateway.isEmpty())
-        throw ZelvanoError(QStringLiteral("у номера %1 не указан шлюз: код оператора, номер или имя своего шлюза")
-                               .arg(first));
-    RecipientArgument number{RecipientArgument::Kind::Number, first};
+        throw ZelvanoError(
+            QStringLiteral("у номера %1 не указан шлюз: код оператора, номер или имя своего шлюза").arg(first));
+    RecipientArgument number = RecipientArgument::Of(RecipientArgument::Kind::Number, first);
     bool isCode = false;
     if (const int code = gateway.toInt(&isCode); isCode && IsOperatorCode(code)) {
         number.operatorCode = code;

@@ -109,7 +109,7 @@ QList<RecipientArgument> recipientsOf(const QList<RecipientOption>& options) {
                 throw ZelvanoError(QStringLiteral("Перед --number %1 нет --operator или --gateway: номер "
                                                   "отправляется через тот, что задан перед ним последним")
                                        .arg(option.value));
-            RecipientArgument number{RecipientArgument::Kind::Number, option.value};
+            RecipientArgument number = RecipientArgument::Of(RecipientArgument::Kind::Number, option.value);
             if (gateway->name == QLatin1String("--operator")) {
                 if (const QString problem = NumberRuleProblem(gateway->operatorCode, option.value); !problem.isEmpty())
                     throw ZelvanoError(QStringLiteral("Номер «%1» не годится для оператора %2: %3")
@@ -121,9 +121,9 @@ QList<RecipientArgument> recipientsOf(const QList<RecipientOption>& options) {
             recipients.append(number);
             used = true;
         } else {
-            recipients.append({option.name == QLatin1String("--to") ? RecipientArgument::Kind::Entry
-                                                                     : RecipientArgument::Kind::Group,
-                               option.value});
+            recipients.append(RecipientArgument::Of(
+                option.name == QLatin1String("--to") ? RecipientArgument::Kind::Entry : RecipientArgument::Kind::Group,
+                option.value));
         }
     }
     refuseUnused();
@@ -189,19 +189,20 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
             const QString code = value();
             recipientOptions.append({name, code, operatorArgument(code)});
         } else if (name == QLatin1String("--number")) {
-            recipientOptions.append({name, TrimSpacesAndControls(value())});  // as the window's editor takes it
+            recipientOptions.append(
+                {.name = name, .value = TrimSpacesAndControls(value())});  // as the window's editor takes it
         } else if (name == QLatin1String("--to")) {
             const QString to = value();
             if (const QString problem = AddressBookNameProblem(to); !problem.isEmpty()) throw ZelvanoError(problem);
-            recipientOptions.append({name, to});
+            recipientOptions.append({.name = name, .value = to});
         } else if (name == QLatin1String("--gateway")) {
             GatewayOptions one;
             ParseGatewayOption(name, value, noValue, one);
-            recipientOptions.append({name, one.gateway});
+            recipientOptions.append({.name = name, .value = one.gateway});
         } else if (name == QLatin1String("--group")) {
             const QString group = value();
             if (group.isEmpty()) throw ZelvanoError(QStringLiteral("--group: укажите название или номер группы"));
-            recipientOptions.append({name, group});
+            recipientOptions.append({.name = name, .value = group});
         } else if (name == QLatin1String("--recipients")) {
             command.recipientsFile = value();
             if (command.recipientsFile.isEmpty())
@@ -253,8 +254,9 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
     if (count("--to") + count("--number") > 1 || count("--group") > 0 || !command.recipientsFile.isEmpty() ||
         command.json) {
         if (developers)
-            throw ZelvanoError(QStringLiteral("--developers отправляет одно сообщение разработчикам: вместе с "
-                                              "другими получателями, --recipients и --json не задаётся"));
+            throw ZelvanoError(
+                QStringLiteral("--developers отправляет одно сообщение разработчикам: вместе с "
+                               "другими получателями, --recipients и --json не задаётся"));
         if (command.gateways.dryRun)
             throw ZelvanoError(QStringLiteral("--dry-run показывает запрос к одному получателю"));
         command.mode = SendMode::Many;

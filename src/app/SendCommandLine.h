@@ -21,6 +21,13 @@ struct RecipientArgument {
     int operatorCode = 0;  // a number's built-in gateway, when it has no `gateway`
     QString gateway;       // a number's own gateway: an id, a name, or an operator code in a file
     QString origin;        // "FILE:LINE" for a line of a --recipients file; empty on the command line
+
+    static RecipientArgument Of(Kind kind, const QString& value) {
+        RecipientArgument argument;
+        argument.kind = kind;
+        argument.value = value;
+        return argument;
+    }
 };
 
 // What the command does: one message to one recipient, as ever; one message to

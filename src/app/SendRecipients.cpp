@@ -45,29 +45,29 @@ public:
 
     void add(const RecipientArgument& argument) {
         switch (argument.kind) {
-        case RecipientArgument::Kind::Entry:
-            addEntry(argument.value);
-            break;
-        case RecipientArgument::Kind::Group: {
-            const NavigationGroup group = groupNamed(argument.value);
-            try {
-                for (const QString& name : GroupMembers(group.kind)) addEntry(name);
-            } catch (const ZelvanoError& e) {
-                throw ZelvanoError(QStringLiteral("Группа «%1»: %2").arg(group.caption, e.message()));
+            case RecipientArgument::Kind::Entry:
+                addEntry(argument.value);
+                break;
+            case RecipientArgument::Kind::Group: {
+                const NavigationGroup group = groupNamed(argument.value);
+                try {
+                    for (const QString& name : GroupMembers(group.kind)) addEntry(name);
+                } catch (const ZelvanoError& e) {
+                    throw ZelvanoError(QStringLiteral("Группа «%1»: %2").arg(group.caption, e.message()));
+                }
+                break;
             }
-            break;
-        }
-        case RecipientArgument::Kind::Number:
-            if (argument.gateway.isEmpty()) {
-                if (const QString problem = NumberRuleProblem(argument.operatorCode, argument.value);
-                    !problem.isEmpty())
-                    throw ZelvanoError(QStringLiteral("Номер «%1» не годится для оператора %2: %3")
-                                           .arg(argument.value, RecipientLabel(argument.operatorCode), problem));
-                addBuiltIn({argument.value, argument.value, argument.operatorCode});
-            } else {
-                addUser(argument.value, argument.value, catalogue_().Lookup(argument.gateway));
-            }
-            break;
+            case RecipientArgument::Kind::Number:
+                if (argument.gateway.isEmpty()) {
+                    if (const QString problem = NumberRuleProblem(argument.operatorCode, argument.value);
+                        !problem.isEmpty())
+                        throw ZelvanoError(QStringLiteral("Номер «%1» не годится для оператора %2: %3")
+                                               .arg(argument.value, RecipientLabel(argument.operatorCode), problem));
+                    addBuiltIn({argument.value, argument.value, argument.operatorCode});
+                } else {
+                    addUser(argument.value, argument.value, catalogue_().Lookup(argument.gateway));
+                }
+                break;
         }
     }
 
@@ -119,6 +119,7 @@ SendRecipients ResolveRecipients(const QList<RecipientArgument>& arguments, cons
         }
     }
     SendRecipients resolved = resolver.take();
-    if (resolved.recipients.isEmpty()) throw ZelvanoError(QStringLiteral("Нет ни одного получателя: названные группы и файл пусты"));
+    if (resolved.recipients.isEmpty())
+        throw ZelvanoError(QStringLiteral("Нет ни одного получателя: названные группы и файл пусты"));
     return resolved;
 }

@@ -58,8 +58,8 @@ TEST(SendRecipients, EachNumberTakesTheGatewayGivenLastBeforeIt) {
         {{"--to", "Анна", "--to", "Борис", "x"}, {"to:Анна", "to:Борис"}},
         {{"--operator", "1", "--number", "70001234567", "--number", "70007654321", "x"},
          {"number:70001234567@1", "number:70007654321@1"}},
-        {{"--gateway", "130", "--number", "4915112345678", "--operator=2", "--number", "70001234567", "--to",
-          "Анна", "x"},
+        {{"--gateway", "130", "--number", "4915112345678", "--operator=2", "--number", "70001234567", "--to", "Анна",
+          "x"},
          {"number:4915112345678@130", "number:70001234567@2", "to:Анна"}},
         {{"--group", "Друзья", "--operator", "1", "--number", "70001234567", "x"},
          {"group:Друзья", "number:70001234567@1"}},
@@ -116,13 +116,14 @@ TEST(SendRecipients, RefusesAnAmbiguousOrImpossibleCommand) {
 }
 
 TEST(SendRecipients, AFileNamesEntriesAndNumbersWithTheirGateways) {
-    const QByteArray file = "# друзья\r\n"
-                            "Анна\r\n"
-                            "\r\n"
-                            "  79161234567\t 1 \r\n"
-                            "   # отложено\n"
-                            "4915112345678\tМой шлюз\n"
-                            "4915112345679\t130";
+    const QByteArray file =
+        "# друзья\r\n"
+        "Анна\r\n"
+        "\r\n"
+        "  79161234567\t 1 \r\n"
+        "   # отложено\n"
+        "4915112345678\tМой шлюз\n"
+        "4915112345679\t130";
     EXPECT_EQ(described(ParseRecipientsFile(file, QStringLiteral("list.txt"))),
               QStringList({"to:Анна list.txt:2", "number:79161234567@1 list.txt:4",
                            "number:4915112345678@Мой шлюз list.txt:6", "number:4915112345679@130 list.txt:7"}));

@@ -168,8 +168,13 @@ TEST_F(ZelvanoSendMany, RecipientsFromStandardInput) {
 TEST_F(ZelvanoSendMany, ASignalStopsTheSendAndResumeFinishesIt) {
     gateway.script({{"", false}});  // takes the first request and never answers
     QProcess process;
-    process.start(QStringLiteral(ZELVANO_SEND_PATH),
-                  viaFake() << "--read-timeout" << "60" << "--group" << "Друзья" << "--to" << "Вера" << "x");
+    process.start(QStringLiteral(ZELVANO_SEND_PATH), viaFake() << "--read-timeout"
+                                                               << "60"
+                                                               << "--group"
+                                                               << "Друзья"
+                                                               << "--to"
+                                                               << "Вера"
+                                                               << "x");
     ASSERT_EQ(gateway.requests(1).size(), 1);
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(10'000));
@@ -177,7 +182,8 @@ TEST_F(ZelvanoSendMany, ASignalStopsTheSendAndResumeFinishesIt) {
     EXPECT_EQ(process.exitCode(), 1) << process.readAllStandardError().constData();
     const QStringList stopped = linesOf(QString::fromUtf8(process.readAllStandardOutput()));
     ASSERT_EQ(stopped.size(), 3);
-    EXPECT_TRUE(stopped.at(0).startsWith(QStringLiteral("uncertain\tАнна\t70001111111\t"))) << stopped.at(0).toStdString();
+    EXPECT_TRUE(stopped.at(0).startsWith(QStringLiteral("uncertain\tАнна\t70001111111\t")))
+        << stopped.at(0).toStdString();
     EXPECT_EQ(stopped.mid(1), QStringList({"queued\tБорис\t70002222222\t", "queued\tВера\t70003333333\t"}));
     EXPECT_EQ(Outbox(outboxPath()).Counts().posting, 0);
 
