@@ -16,7 +16,6 @@
 #include "dispatch/ProductSettings.h"
 #include "gateways/UserGateway.h"
 #include "net/HttpClient.h"
-#include "net/TcpTransport.h"
 #include "platform/LocaleFormats.h"
 #include "platform/ZelvanoError.h"
 #include "platform/registry/Registry.h"
@@ -65,7 +64,6 @@ public:
         if (!gateways_) gateways_ = std::make_unique<CommandLineGateways>(options_, output_);
         return *gateways_;
     }
-    bool loaded() const { return gateways_ != nullptr; }
 
 private:
     const GatewayOptions& options_;
@@ -149,16 +147,12 @@ struct Sending {
         post.timeouts = client.timeouts;
         post.product = stored.product;
         if (!userGateways.isEmpty()) {
-            CommandLineGateways& loaded = gateways.get();
+            CommandLineGateways* loaded = failingWith(kBadArguments, [&] { return &gateways.get(); });
             post.secrets = failingWith(
-                kNotSent, [&] { return CollectOutboxSecrets(loaded.catalogue(), loaded.secrets(), userGateways); });
-            post.catalogue = loaded.catalogue();
-            post.extraTrusted = loaded.view().extraTrusted;
+                kNotSent, [&] { return CollectOutboxSecrets(loaded->catalogue(), loaded->secrets(), userGateways); });
+            post.catalogue = loaded->catalogue();
+            post.extraTrusted = loaded->view().extraTrusted;
         }
-        post.transport = [](std::shared_ptr<SendCancel> cancel) -> std::unique_ptr<HttpTransport> {
-            return std::make_unique<TcpTransport>(TcpTransport::Redirect{}, TcpTransport::SystemStoreCheck{},
-                                                  std::move(cancel));
-        };
         OutboxSender::Settings settings;
         settings.minIntervalMs = OutboxMinIntervals(post.catalogue);
         settings.post = OutboxGatewayPost(std::move(post));
@@ -211,11 +205,9 @@ int resume(const SendCommand& command, ToolOutput& output) {
     LazyGateways gateways(command.gateways, output);
     const QList<int> userGateways = failingWith(kNotSent, [&] {
         recover(*sending.outbox, *sending.log, output);
-        // A row whose gateway is gone fails when its turn comes; the others need their keys.
         QList<int> ids;
         sending.outbox->ForEach({OutboxState::Queued}, [&](const OutboxRow& row) {
-            if (!IsUserGatewayId(row.gateway) || ids.contains(row.gateway)) return true;
-            if (gateways.get().catalogue().Find(row.gateway)) ids.append(row.gateway);
+            if (IsUserGatewayId(row.gateway) && !ids.contains(row.gateway)) ids.append(row.gateway);
             return true;
         });
         return ids;

@@ -11,6 +11,7 @@
 #include "platform/Cp1251.h"
 #include "platform/registry/Registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -160,6 +161,42 @@ TEST_F(ZelvanoSendMany, RecipientsFromStandardInput) {
          QStringLiteral(ZELVANO_SEND_PATH), QString::number(gateway.port())});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(linesOf(run.out), QStringList({"sent\tАнна\t70001111111\t", "sent\t70007777777\t70007777777\t"}));
+}
+
+// A gateway of the user's among the recipients needs its key before anything is
+// queued: without it nothing is queued or sent (exit 1); with it, the post carries it.
+TEST_F(ZelvanoSendMany, AUsersGatewayHasItsKeyBeforeAnythingIsQueued) {
+    ASSERT_TRUE(QDir().mkpath(hives.gatewaysDir()));
+    {
+        QFile file(hives.gatewaysDir() + QStringLiteral("/mine.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            R"({"id": 130, "name": "Мой шлюз", "url": "http://gw.test/send?to={number}&m={text}&k={secret:token}"})");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=%1/no-bus").arg(hives.path()));
+    const QStringList arguments = viaFake() << "--to"
+                                            << "Анна"
+                                            << "--gateway"
+                                            << "мой шлюз"
+                                            << "--number"
+                                            << "4915112345678"
+                                            << "Hallo";
+
+    const FinishedProgram missing = RunProgram(QStringLiteral(ZELVANO_SEND_PATH), arguments, environment);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.endsWith(QStringLiteral("Для шлюза «Мой шлюз» не задан ключ «token»\n")))
+        << missing.err.toStdString();
+    EXPECT_EQ(gateway.connectionCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(outboxPath()));
+
+    environment.insert(QStringLiteral("ZELVANO_SECRET_TOKEN"), QStringLiteral("T0KEN"));
+    const FinishedProgram run = RunProgram(QStringLiteral(ZELVANO_SEND_PATH), arguments, environment);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(linesOf(run.out), QStringList({"sent\tАнна\t70001111111\t", "sent\t4915112345678\t4915112345678\t"}));
+    const QByteArray request = gateway.requests(2).value(1).bytes;
+    EXPECT_TRUE(request.contains("/send?to=4915112345678&m=Hallo&k=T0KEN ")) << request.constData();
 }
 
 // SIGTERM during a post stops as Esc does: that post is uncertain (its request went
