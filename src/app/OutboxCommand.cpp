@@ -90,31 +90,39 @@ std::unique_ptr<Outbox> openOutbox(const QString& installDir, bool create) {
 }
 
 // Under the send lock: what a killed sender left in `posting` becomes uncertain, and
-// every sent row's missing log line is written, before anything more is sent.
+// every sent row's missing log line is written, before anything more is sent. A log
+// that cannot be written now keeps nothing from going: its lines wait for a later run.
 void recover(Outbox& outbox, OutboxLog& log, ToolOutput& output) {
     if (const int interrupted = outbox.RecoverInterrupted(); interrupted > 0)
         output.err(QStringLiteral("Сообщений с неизвестной судьбой, чья отправка была прервана: %1 "
                                   "(zelvano-send --outbox)\n")
                        .arg(interrupted));
-    ReconcileOutboxLog(outbox, log);
+    try {
+        ReconcileOutboxLog(outbox, log);
+    } catch (const ZelvanoError& e) {
+        output.err(QStringLiteral("Отправленные ранее сообщения не записаны в журнал: %1\n").arg(e.message()));
+    }
 }
 
 // Sends the queued rows of the message (of every message when messageId is empty)
 // with a line for each outcome as it comes, then one for each row still queued; the
-// exit code the lines give.
+// exit code the lines give. A standard output that takes no more line (its reader
+// gone, a full disk) stops the send as a signal does: nobody would hear of the rest.
 int sendQueued(Outbox& outbox, OutboxSender::Settings settings, const QString& messageId, OutcomeFormat format,
                ToolOutput& output) {
     int failed = 0;
     int uncertain = 0;
     int queued = 0;
+    OutboxSender* running = nullptr;
     settings.events.outcome = [&](const OutboxRow& row) {
         if (row.state == OutboxState::Queued) return;  // waiting for a retry: told when it ends
         failed += row.state == OutboxState::Failed;
         uncertain += row.state == OutboxState::Uncertain;
-        output.outBytes(OutcomeLine(row, format));
+        if (!output.outBytes(OutcomeLine(row, format))) running->Stop();
     };
     settings.events.logFailed = [&](const QString& reason) { output.err(UnloggedSendMessage(reason) + '\n'); };
     OutboxSender sender(outbox, std::move(settings));
+    running = &sender;
     failingWith(kNotSent, [&] {
         const StopOnSignals stopper([&sender] { sender.Stop(); });
         sender.Run(messageId);

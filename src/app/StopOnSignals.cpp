@@ -8,19 +8,23 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM};
+// Ctrl+C, a kill, the terminal closed: each stops the send rather than ending the
+// process wherever it is. (SIGPIPE the sockets have Qt ignore.)
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignalCount = std::size(kSignals);
 // What the pipe carries: a signal, or the end of the watch.
 constexpr char kSignalled = 's';
 constexpr char kDone = 'd';
 
 int writeEnd = -1;
-struct sigaction previous[2];
+struct sigaction previous[kSignalCount];
 
 void onSignal(int) {
     const int saved = errno;
@@ -50,11 +54,11 @@ StopOnSignals::StopOnSignals(std::function<void()> stop) {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &action, &previous[i]);
+    for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &action, &previous[i]);
 }
 
 StopOnSignals::~StopOnSignals() {
-    for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+    for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
     // A pipe too full for the byte is being drained by the watcher.
     while (::write(pipe_[1], &kDone, 1) < 0 && (errno == EINTR || errno == EAGAIN)) {
     }

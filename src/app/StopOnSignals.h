@@ -4,10 +4,10 @@
 #include <functional>
 #include <thread>
 
-// While it lives, SIGINT and SIGTERM call `stop` instead of ending the process: the
-// handler only writes to a pipe, and a thread of its own that reads the pipe makes the
-// call, since hardly anything may be done inside a handler. Afterwards both signals act
-// as they did before. One object at a time.
+// While it lives, SIGINT, SIGTERM and SIGHUP call `stop` instead of ending the
+// process: the handler only writes to a pipe, and a thread of its own that reads the
+// pipe makes the call, since hardly anything may be done inside a handler. Afterwards
+// the signals act as they did before. One object at a time.
 class StopOnSignals {
 public:
     explicit StopOnSignals(std::function<void()> stop);

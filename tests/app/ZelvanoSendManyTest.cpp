@@ -199,6 +199,20 @@ TEST_F(ZelvanoSendMany, AUsersGatewayHasItsKeyBeforeAnythingIsQueued) {
     EXPECT_TRUE(request.contains("/send?to=4915112345678&m=Hallo&k=T0KEN ")) << request.constData();
 }
 
+// A standard output that takes nothing stops the send after the first outcome: nobody
+// would hear of the others, which stay queued.
+TEST_F(ZelvanoSendMany, AStandardOutputThatTakesNothingStopsTheSend) {
+    const FinishedProgram run = RunProgram(QStringLiteral("/bin/sh"),
+                                           {"-c", "exec \"$0\" --proxy 127.0.0.1:$1 --group 101 --to Вера x >/dev/full",
+                                            QStringLiteral(ZELVANO_SEND_PATH), QString::number(gateway.port())});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Не удалось записать в стандартный вывод «sent\\x09Анна")))
+        << run.err.toStdString();
+    EXPECT_EQ(gateway.requests().size(), 1);
+    EXPECT_EQ(linesOf(send({"--outbox"}).out),
+              QStringList({"queued\tБорис\t70002222222\t", "queued\tВера\t70003333333\t"}));
+}
+
 // SIGTERM during a post stops as Esc does: that post is uncertain (its request went
 // out), the rest stay queued, and no row is left posting. --outbox lists them;
 // --resume sends the queued ones, and only those.
