@@ -448,8 +448,12 @@ void Outbox::MarkSent(qint64 id, qint64 nowMs) {
 }
 
 void Outbox::MarkLogged(qint64 id) {
+    // Not waited onto the disk: the next commit takes it there, and should the power go
+    // first, the log is looked at again (ReconcileOutboxLog) and found to hold the line.
+    exec(db_, path_, "PRAGMA synchronous = NORMAL");
     Statement q(db_, path_, "UPDATE outbox SET logged = 1 WHERE id = ?1");
     q.bind(1, id).run();
+    exec(db_, path_, "PRAGMA synchronous = FULL");
 }
 
 void Outbox::MarkFailed(qint64 id, const QString& reason, qint64 nowMs) {
