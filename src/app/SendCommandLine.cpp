@@ -110,14 +110,10 @@ QList<RecipientArgument> recipientsOf(const QList<RecipientOption>& options) {
                                                   "отправляется через тот, что задан перед ним последним")
                                        .arg(option.value));
             RecipientArgument number = RecipientArgument::Of(RecipientArgument::Kind::Number, option.value);
-            if (gateway->name == QLatin1String("--operator")) {
-                if (const QString problem = NumberRuleProblem(gateway->operatorCode, option.value); !problem.isEmpty())
-                    throw ZelvanoError(QStringLiteral("Номер «%1» не годится для оператора %2: %3")
-                                           .arg(option.value, RecipientLabel(gateway->operatorCode), problem));
+            if (gateway->name == QLatin1String("--operator"))
                 number.operatorCode = gateway->operatorCode;
-            } else {
+            else
                 number.gateway = gateway->value;
-            }
             recipients.append(number);
             used = true;
         } else {

@@ -63,7 +63,7 @@ struct SendCommand {
 // More than one --to or --number, any --group, --recipients or --json make a send to
 // several: there each --number goes through the --operator or --gateway given last
 // before it, and every --operator and --gateway must have a --number after it. The
-// text's charset is checked once the recipients' gateways are known.
+// numbers' rules and the text's charset are checked once the gateways are known.
 SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments);
 
 QString SendUsage();

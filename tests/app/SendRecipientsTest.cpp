@@ -95,7 +95,6 @@ TEST(SendRecipients, RefusesAnAmbiguousOrImpossibleCommand) {
          "После --gateway 130 нет --number"},
         {{"--operator", "1", "--operator", "2", "--number", "70001234567", "--to", "Анна", "x"},
          "После --operator 1 нет --number"},
-        {{"--operator", "1", "--number", "70001234567", "--number", "80001234567", "x"}, "начинаться с цифры 7"},
         {{"--to", "Анна", "--to", "Борис", "--developers", "x"}, "--developers отправляет одно сообщение"},
         {{"--to", "Анна", "--to", "Борис", "--dry-run", "x"}, "--dry-run показывает запрос к одному получателю"},
         {{"--to", "Анна", "--to", "Борис"}, "Не задан текст сообщения"},
