@@ -7,6 +7,7 @@
 #include "platform/ZelvanoError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -48,12 +49,13 @@ RecipientArgument recipientOf(const QList<QString>& fields) {
 }  // namespace
 
 QByteArray ReadRecipientsFile(const QString& path) {
-    QFile file;
-    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     const auto failure = [&path](const QString& reason) {
         return ZelvanoError(QStringLiteral("--recipients: не удаётся прочитать «%1»: %2").arg(path, reason));
     };
+    if (QFileInfo(path).isDir()) throw failure(QStringLiteral("это папка, а не файл"));
+    QFile file;
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (!opened) throw failure(file.errorString());
     QByteArray bytes;
     while (bytes.size() <= kRecipientsFileLimit) {

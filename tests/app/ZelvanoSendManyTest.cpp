@@ -136,6 +136,8 @@ TEST_F(ZelvanoSendMany, ABadRecipientRefusesTheWholeSend) {
         QString says;
     } cases[] = {
         {{"--recipients", list, "x"}, list + QStringLiteral(":4: В записной книжке нет абонента «Геннадий»")},
+        {{"--recipients", folder.path(), "x"}, QStringLiteral("это папка, а не файл")},
+        {{"--recipients", "/dev/zero", "x"}, QStringLiteral("«/dev/zero»: больше 16 МБ")},
         {{"--to", "Анна", "--group", "Семья", "x"}, QStringLiteral("В записной книжке нет группы «Семья»")},
         {{"--to", "Анна", "--to", "Анна\\x", "x"}, QStringLiteral("обратную косую черту")},
         {{"--to", "Анна", "--operator", "1", "--number", "80001234567", "x"}, QStringLiteral("начинаться с цифры 7")},
