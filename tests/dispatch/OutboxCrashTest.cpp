@@ -38,18 +38,19 @@ QList<int> RequestsPerRecipient(FakeGateway& gateway) {
 QList<int> LinesPerRecipient(const QString& installDir) {
     const QByteArray log = FileBytes(SentLogPath(installDir));
     QList<int> counts(kRecipients, 0);
-    for (int i = 0; i < kRecipients; ++i) counts[i] = static_cast<int>(log.count("(" + KillerNumber(i).toLatin1() + ")%"));
+    for (int i = 0; i < kRecipients; ++i)
+        counts[i] = static_cast<int>(log.count("(" + KillerNumber(i).toLatin1() + ")%"));
     return counts;
 }
 
 QList<OutboxRow> Rows(const Outbox& outbox) {
     QList<OutboxRow> rows;
-    outbox.ForEach({OutboxState::Queued, OutboxState::Posting, OutboxState::Sent, OutboxState::Failed,
-                    OutboxState::Uncertain},
-                   [&](const OutboxRow& row) {
-                       rows.append(row);
-                       return true;
-                   });
+    outbox.ForEach(
+        {OutboxState::Queued, OutboxState::Posting, OutboxState::Sent, OutboxState::Failed, OutboxState::Uncertain},
+        [&](const OutboxRow& row) {
+            rows.append(row);
+            return true;
+        });
     return rows;
 }
 
@@ -83,9 +84,8 @@ TEST(OutboxCrash, AKillAtAnyStateChangeLosesNothingAndPostsNothingTwice) {
         ASSERT_TRUE(QDir(install.path()).mkpath(QStringLiteral("Data")));
         FakeGateway gateway;
         QProcess killer;
-        killer.start(QStringLiteral(ZELVANO_OUTBOX_KILLER),
-                     {install.path(), QString::number(gateway.port()), QString::number(killAt),
-                      QString::number(kRecipients)});
+        killer.start(QStringLiteral(ZELVANO_OUTBOX_KILLER), {install.path(), QString::number(gateway.port()),
+                                                             QString::number(killAt), QString::number(kRecipients)});
         ASSERT_TRUE(killer.waitForFinished(60000));
         const bool killed = killer.exitStatus() == QProcess::CrashExit;
         if (!killed) {

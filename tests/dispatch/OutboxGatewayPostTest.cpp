@@ -37,12 +37,12 @@ struct Wire {
     }
     QList<OutboxRow> rows() const {
         QList<OutboxRow> all;
-        outbox.ForEach({OutboxState::Queued, OutboxState::Posting, OutboxState::Sent, OutboxState::Failed,
-                        OutboxState::Uncertain},
-                       [&](const OutboxRow& row) {
-                           all.append(row);
-                           return true;
-                       });
+        outbox.ForEach(
+            {OutboxState::Queued, OutboxState::Posting, OutboxState::Sent, OutboxState::Failed, OutboxState::Uncertain},
+            [&](const OutboxRow& row) {
+                all.append(row);
+                return true;
+            });
         return all;
     }
 };
@@ -171,15 +171,18 @@ TEST(OutboxGatewayPost, UsesTheUserGatewaysCollectedSecretAndInterval) {
     EXPECT_EQ(asked, 1);
 
     Wire wire;
-    wire.outbox.Enqueue({{QString(), QStringLiteral("79210000001"), 120}, {QString(), QStringLiteral("79210000002"), 120}},
-                        QStringLiteral("Привет"), false);
+    wire.outbox.Enqueue(
+        {{QString(), QStringLiteral("79210000001"), 120}, {QString(), QStringLiteral("79210000002"), 120}},
+        QStringLiteral("Привет"), false);
     FakeGateway gateway;
     OutboxPostSettings post;
     post.catalogue = catalogue;
     post.secrets = collected;
     post.transport = [port = gateway.port()](std::shared_ptr<SendCancel> cancel) {
         return std::make_unique<TcpTransport>(
-            [port](const TcpTransport::Endpoint&) { return TcpTransport::Endpoint{QStringLiteral("127.0.0.1"), port}; },
+            [port](const TcpTransport::Endpoint&) {
+                return TcpTransport::Endpoint{QStringLiteral("127.0.0.1"), port};
+            },
             TcpTransport::SystemStoreCheck{}, std::move(cancel));
     };
     OutboxSender::Settings settings;

@@ -60,13 +60,13 @@ struct SenderFixture {
 
     OutboxRow rowOf(const QString& number) {
         OutboxRow found;
-        outbox.ForEach({OutboxState::Queued, OutboxState::Posting, OutboxState::Sent, OutboxState::Failed,
-                        OutboxState::Uncertain},
-                       [&](const OutboxRow& row) {
-                           if (row.number != number) return true;
-                           found = row;
-                           return false;
-                       });
+        outbox.ForEach(
+            {OutboxState::Queued, OutboxState::Posting, OutboxState::Sent, OutboxState::Failed, OutboxState::Uncertain},
+            [&](const OutboxRow& row) {
+                if (row.number != number) return true;
+                found = row;
+                return false;
+            });
         return found;
     }
 
@@ -121,7 +121,8 @@ TEST(OutboxSender, RetriesOnlyWhatSurelyDidNotReachTheGatewayOrWhatItAskedToRepe
         {"429 with Retry-After 5", {[] { Busy(5); }}, OutboxState::Sent, {0, 5000}},
         {"503 with Retry-After 0", {[] { Busy(0); }}, OutboxState::Sent, {0, 0}},
         {"Retry-After beyond a minute waits a minute", {[] { Busy(3600); }}, OutboxState::Sent, {0, 60000}},
-        {"429 without Retry-After: the back-off", {[] { Busy(std::nullopt); }, [] { Busy(std::nullopt); }},
+        {"429 without Retry-After: the back-off",
+         {[] { Busy(std::nullopt); }, [] { Busy(std::nullopt); }},
          OutboxState::Sent,
          {0, 2000, 6000}},
         {"429 every time: failed after three retries",

@@ -59,8 +59,8 @@ TEST(Outbox, QueuesEachNumberAndGatewayOnce) {
         EXPECT_TRUE(row.log);
         EXPECT_FALSE(row.logged);
     }
-    const Outbox::Enqueued other = outbox.Enqueue({{QStringLiteral("Иван"), QStringLiteral("79210000001"), 1}},
-                                                  QStringLiteral("Ещё"), false);
+    const Outbox::Enqueued other =
+        outbox.Enqueue({{QStringLiteral("Иван"), QStringLiteral("79210000001"), 1}}, QStringLiteral("Ещё"), false);
     EXPECT_NE(other.messageId, queued.messageId);
     EXPECT_EQ(outbox.Counts(queued.messageId).queued, 3);
     EXPECT_EQ(outbox.Counts().queued, 4);
@@ -123,7 +123,8 @@ TEST(Outbox, RefusesAFileThatIsNotItsOwnAndLeavesItAlone) {
         const char* why;
     };
     const QList<Case> cases = {
-        {"no database at all", [](const QString& path) { WriteFileBytes(path, QByteArray("Not a queue.\n").repeated(400)); },
+        {"no database at all",
+         [](const QString& path) { WriteFileBytes(path, QByteArray("Not a queue.\n").repeated(400)); },
          "file is not a database"},
         {"another program's database",
          [](const QString& path) { RunSql(path, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT)"); },
@@ -156,8 +157,9 @@ TEST(Outbox, RefusesAFileThatIsNotItsOwnAndLeavesItAlone) {
         c.make(path);
         const QByteArray before = FileBytes(path);
         const QString failure = FailureOf([&] { Outbox{path}; });
-        EXPECT_TRUE(failure.startsWith(QStringLiteral("Файл очереди сообщений %1 повреждён или принадлежит другой программе (")
-                                           .arg(QDir::toNativeSeparators(path))))
+        EXPECT_TRUE(
+            failure.startsWith(QStringLiteral("Файл очереди сообщений %1 повреждён или принадлежит другой программе (")
+                                   .arg(QDir::toNativeSeparators(path))))
             << failure.toStdString();
         EXPECT_TRUE(failure.contains(QString::fromUtf8(c.why))) << failure.toStdString();
         EXPECT_EQ(FileBytes(path), before);
@@ -173,8 +175,9 @@ TEST(Outbox, OneSenderAtATime) {
     Outbox outbox(dir.filePath(QStringLiteral("Outbox.db")));
     {
         OutboxSendLock first(outbox);
-        EXPECT_TRUE(FailureOf([&] { OutboxSendLock second(outbox); })
-                        .startsWith(QStringLiteral("Очередь сообщений уже отправляет другая программа (")));
+        EXPECT_TRUE(FailureOf([&] {
+                        OutboxSendLock second(outbox);
+                    }).startsWith(QStringLiteral("Очередь сообщений уже отправляет другая программа (")));
     }
     EXPECT_EQ(FailureOf([&] { OutboxSendLock again(outbox); }), QStringLiteral("<no failure>"));
 }

@@ -485,7 +485,8 @@ TEST_F(UserGatewaySendTest, TellsAnUnreachedGatewayAndABusyOneApart) {
         FakeGateway fake({.tls = FakeGateway::Tls::Untrusted});
         const QString reason = sendTo(fake, gateway);
         EXPECT_EQ(outcome(fake).first, QStringLiteral("unreached"));
-        EXPECT_TRUE(reason.startsWith(QStringLiteral("Не удалось установить защищённое соединение"))) << reason.toStdString();
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("Не удалось установить защищённое соединение")))
+            << reason.toStdString();
     }
     const struct {
         QByteArray reply;

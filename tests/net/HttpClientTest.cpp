@@ -95,8 +95,7 @@ TEST(HttpClient, TellsAnUnknownOutcomeFromAFailure) {
     };
     const Case cases[] = {
         {"a refused connection", std::nullopt, Kind::Unreached, "отказал в соединении"},
-        {"a refusal", FakeGateway::Reply{"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n"}, Kind::Failed,
-         "500 Oops"},
+        {"a refusal", FakeGateway::Reply{"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n"}, Kind::Failed, "500 Oops"},
         {"429 with Retry-After",
          FakeGateway::Reply{"HTTP/1.1 429 Too Many\r\nRetry-After: 7\r\nContent-Length: 0\r\n\r\n"}, Kind::Busy,
          "Сервер не подтвердил приём: «HTTP/1.1 429 Too Many»", 7},
@@ -104,12 +103,12 @@ TEST(HttpClient, TellsAnUnknownOutcomeFromAFailure) {
          FakeGateway::Reply{"HTTP/1.1 503 Busy\r\nRetry-After: soon\r\nContent-Length: 0\r\n\r\n"}, Kind::Busy,
          "«HTTP/1.1 503 Busy»"},
         {"closed after the request", FakeGateway::Reply{""}, Kind::Uncertain, "ничего не ответив"},
-        {"a reply cut short", FakeGateway::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"},
-         Kind::Uncertain, "получено 3 байт из 9"},
+        {"a reply cut short", FakeGateway::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}, Kind::Uncertain,
+         "получено 3 байт из 9"},
         {"no reply in time", FakeGateway::Reply{"", false}, Kind::Uncertain, "не отвечает дольше 300 мс"},
         {"lengths that differ",
-         FakeGateway::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok"},
-         Kind::Uncertain, "разные длины"},
+         FakeGateway::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok"}, Kind::Uncertain,
+         "разные длины"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -288,8 +288,7 @@ TEST(HttpReplyReader, ReadsRetryAfterAsSecondsFromNow) {
         {"soon", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ParseRetryAfter(c.value, now), c.seconds) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(ParseRetryAfter(c.value, now), c.seconds) << c.value;
 
     HttpReplyReader reader;
     reader.feed("HTTP/1.1 429 Too Many Requests\r\nRetry-After: 42\r\nContent-Length: 0\r\n\r\n");
