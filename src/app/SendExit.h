@@ -18,7 +18,7 @@ private:
 };
 
 // Runs one step of the command; a ZelvanoError it raises ends the command with
-// `exitCode`.
+// `exitCode`, unless it is a CommandFailure of an inner step, which keeps its own.
 template <typename Step>
 auto failingWith(ExitCode exitCode, Step step) {
     try {
