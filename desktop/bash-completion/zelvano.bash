@@ -67,6 +67,16 @@ _zelvano_gateways()
         done
 }
 
+# The kinds and captions of the address book's groups, one a line, from the values of
+# the Groups key as zelvano-reg lists them: "    KIND    REG_SZ    CAPTION".
+_zelvano_groups()
+{
+    local line pattern='^    ([0-9]+)    REG_(EXPAND_)?SZ    (.+)$'
+    "$1" query 'HKCU\SOFTWARE\Zelvano\Groups' 2>/dev/null | while IFS= read -r line; do
+        [[ $line =~ $pattern ]] && printf '%s\n%s\n' "${BASH_REMATCH[1]}" "${BASH_REMATCH[3]}"
+    done
+}
+
 _zelvano_send()
 {
     local cur prev words cword split
@@ -78,7 +88,8 @@ _zelvano_send()
     done
 
     # The options and the operator codes come from the program's own --help, so
-    # that they are always those of this version; the gateways from its list.
+    # that they are always those of this version; the gateways from its list, the
+    # names and the groups from the registry.
     case $prev in
         --operator)
             COMPREPLY=($(compgen -W "$("$1" --help 2>/dev/null |
@@ -94,7 +105,11 @@ _zelvano_send()
             _zelvano_reply_matching "$(_zelvano_unquoted "$cur")" "$(_zelvano_gateways "$1")"
             return
             ;;
-        --cacert)
+        --group)
+            _zelvano_reply_matching "$(_zelvano_unquoted "$cur")" "$(_zelvano_groups "$(_zelvano_reg_program "$1")")"
+            return
+            ;;
+        --cacert | --recipients)
             _filedir
             return
             ;;

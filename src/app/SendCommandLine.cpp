@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -76,13 +77,70 @@ QString messageArgument(const QByteArray& bytes, bool builtInGateway) {
 
 }  // namespace
 
+namespace {
+
+// An option that names a recipient or a number's gateway, in the order given.
+struct RecipientOption {
+    QString name;
+    QString value;
+    int operatorCode = 0;
+};
+
+// Pairs each --number with the --operator or --gateway given last before it; an
+// --operator or --gateway that no --number follows is refused, since the reader
+// would not know which number it was meant for.
+QList<RecipientArgument> recipientsOf(const QList<RecipientOption>& options) {
+    QList<RecipientArgument> recipients;
+    const RecipientOption* gateway = nullptr;
+    bool used = false;
+    const auto refuseUnused = [&] {
+        if (gateway && !used)
+            throw ZelvanoError(QStringLiteral("После %1 %2 нет --number: --operator и --gateway относятся к номерам, "
+                                              "заданным после них")
+                                   .arg(gateway->name, gateway->value));
+    };
+    for (const RecipientOption& option : options) {
+        if (option.name == QLatin1String("--operator") || option.name == QLatin1String("--gateway")) {
+            refuseUnused();
+            gateway = &option;
+            used = false;
+        } else if (option.name == QLatin1String("--number")) {
+            if (!gateway)
+                throw ZelvanoError(QStringLiteral("Перед --number %1 нет --operator или --gateway: номер "
+                                                  "отправляется через тот, что задан перед ним последним")
+                                       .arg(option.value));
+            RecipientArgument number = RecipientArgument::Of(RecipientArgument::Kind::Number, option.value);
+            if (gateway->name == QLatin1String("--operator"))
+                number.operatorCode = gateway->operatorCode;
+            else
+                number.gateway = gateway->value;
+            recipients.append(number);
+            used = true;
+        } else {
+            recipients.append(RecipientArgument::Of(
+                option.name == QLatin1String("--to") ? RecipientArgument::Kind::Entry : RecipientArgument::Kind::Group,
+                option.value));
+        }
+    }
+    refuseUnused();
+    return recipients;
+}
+
+// The options that a send to several may repeat: each names one recipient or more.
+bool isRecipientOption(const QString& name) {
+    return name == QLatin1String("--to") || name == QLatin1String("--number") || name == QLatin1String("--operator") ||
+           name == QLatin1String("--gateway") || name == QLatin1String("--group");
+}
+
+}  // namespace
+
 SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
     SendCommand command;
     bool developers = false;
-    bool hasOperator = false;
-    bool hasNumber = false;
-    bool hasTo = false;
+    bool listOutbox = false;
+    bool resume = false;
     QSet<QString> given;
+    QList<RecipientOption> recipientOptions;
     QList<QByteArray> texts;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -111,8 +169,10 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
             if (inlineValue) throw ZelvanoError(QStringLiteral("%1 не принимает значения").arg(name));
         };
         if (name == QLatin1String("-h")) name = QStringLiteral("--help");
-        // The second value of an option would silently win over the first.
-        if (given.contains(name)) throw ZelvanoError(QStringLiteral("Параметр %1 задан дважды").arg(name));
+        // The second value of an option would silently win over the first. A send to
+        // several repeats the recipients' options; a send to one is told below.
+        if (!isRecipientOption(name) && given.contains(name))
+            throw ZelvanoError(QStringLiteral("Параметр %1 задан дважды").arg(name));
         given.insert(name);
 
         if (name == QLatin1String("--help")) {
@@ -122,16 +182,36 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
             noValue();
             developers = true;
         } else if (name == QLatin1String("--operator")) {
-            command.operatorCode = operatorArgument(value());
-            hasOperator = true;
+            const QString code = value();
+            recipientOptions.append({name, code, operatorArgument(code)});
         } else if (name == QLatin1String("--number")) {
-            command.number = TrimSpacesAndControls(value());  // as the window's editor takes it
-            hasNumber = true;
+            recipientOptions.append(
+                {.name = name, .value = TrimSpacesAndControls(value())});  // as the window's editor takes it
         } else if (name == QLatin1String("--to")) {
-            command.to = value();
-            if (const QString problem = AddressBookNameProblem(command.to); !problem.isEmpty())
-                throw ZelvanoError(problem);
-            hasTo = true;
+            const QString to = value();
+            if (const QString problem = AddressBookNameProblem(to); !problem.isEmpty()) throw ZelvanoError(problem);
+            recipientOptions.append({.name = name, .value = to});
+        } else if (name == QLatin1String("--gateway")) {
+            GatewayOptions one;
+            ParseGatewayOption(name, value, noValue, one);
+            recipientOptions.append({.name = name, .value = one.gateway});
+        } else if (name == QLatin1String("--group")) {
+            const QString group = value();
+            if (group.isEmpty()) throw ZelvanoError(QStringLiteral("--group: укажите название или номер группы"));
+            recipientOptions.append({.name = name, .value = group});
+        } else if (name == QLatin1String("--recipients")) {
+            command.recipientsFile = value();
+            if (command.recipientsFile.isEmpty())
+                throw ZelvanoError(QStringLiteral("--recipients: укажите файл или «-» для стандартного ввода"));
+        } else if (name == QLatin1String("--json")) {
+            noValue();
+            command.json = true;
+        } else if (name == QLatin1String("--outbox")) {
+            noValue();
+            listOutbox = true;
+        } else if (name == QLatin1String("--resume")) {
+            noValue();
+            resume = true;
         } else if (name == QLatin1String("--proxy")) {
             command.proxyHost = proxyArgument(value(), &command.proxyPort);
         } else if (name == QLatin1String("--no-proxy")) {
@@ -148,7 +228,67 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
         }
     }
     if (command.help || command.gateways.list) return command;
+    const auto refuseTwoProxies = [&] {
+        if (command.noProxy && !command.proxyHost.isEmpty())
+            throw ZelvanoError(QStringLiteral("--proxy и --no-proxy вместе не задаются"));
+    };
 
+    const auto count = [&](const char* option) {
+        return std::count_if(recipientOptions.cbegin(), recipientOptions.cend(),
+                             [option](const RecipientOption& o) { return o.name == QLatin1String(option); });
+    };
+    if (listOutbox || resume) {
+        if (listOutbox && resume) throw ZelvanoError(QStringLiteral("--outbox и --resume вместе не задаются"));
+        if (developers || !recipientOptions.isEmpty() || !command.recipientsFile.isEmpty() || !texts.isEmpty() ||
+            command.gateways.dryRun)
+            throw ZelvanoError(QStringLiteral("%1 задаётся без получателей, текста и --dry-run")
+                                   .arg(listOutbox ? QStringLiteral("--outbox") : QStringLiteral("--resume")));
+        refuseTwoProxies();
+        command.mode = listOutbox ? SendMode::ListOutbox : SendMode::Resume;
+        return command;
+    }
+    if (count("--to") + count("--number") > 1 || count("--group") > 0 || !command.recipientsFile.isEmpty() ||
+        command.json) {
+        if (developers)
+            throw ZelvanoError(
+                QStringLiteral("--developers отправляет одно сообщение разработчикам: вместе с "
+                               "другими получателями, --recipients и --json не задаётся"));
+        if (command.gateways.dryRun)
+            throw ZelvanoError(QStringLiteral("--dry-run показывает запрос к одному получателю"));
+        command.mode = SendMode::Many;
+        command.recipients = recipientsOf(recipientOptions);
+        refuseTwoProxies();
+        if (texts.isEmpty()) throw ZelvanoError(QStringLiteral("Не задан текст сообщения"));
+        if (texts.size() > 1)
+            throw ZelvanoError(QStringLiteral("Лишний аргумент «%1»: текст сообщения передаётся одним аргументом, "
+                                              "в кавычках")
+                                   .arg(QString::fromUtf8(texts.at(1))));
+        command.text = messageArgument(texts.first(), false);
+        return command;
+    }
+
+    // One recipient: each option at most once, as ever.
+    bool hasOperator = false;
+    bool hasNumber = false;
+    bool hasTo = false;
+    QSet<QString> named;
+    for (const RecipientOption& option : recipientOptions) {
+        if (named.contains(option.name))
+            throw ZelvanoError(QStringLiteral("Параметр %1 задан дважды").arg(option.name));
+        named.insert(option.name);
+        if (option.name == QLatin1String("--operator")) {
+            command.operatorCode = option.operatorCode;
+            hasOperator = true;
+        } else if (option.name == QLatin1String("--number")) {
+            command.number = option.value;
+            hasNumber = true;
+        } else if (option.name == QLatin1String("--to")) {
+            command.to = option.value;
+            hasTo = true;
+        } else {
+            command.gateways.gateway = option.value;
+        }
+    }
     const bool hasGateway = !command.gateways.gateway.isEmpty();
     const int recipients = developers + hasTo + (hasOperator || hasGateway || hasNumber);
     if (recipients != 1 || (hasOperator || hasGateway) != hasNumber || (hasOperator && hasGateway))
@@ -161,8 +301,7 @@ SendCommand ParseSendCommandLine(const QList<QByteArray>& arguments) {
             throw ZelvanoError(QStringLiteral("Номер «%1» не годится для оператора %2: %3")
                                    .arg(command.number, RecipientLabel(command.operatorCode), problem));
     }
-    if (command.noProxy && !command.proxyHost.isEmpty())
-        throw ZelvanoError(QStringLiteral("--proxy и --no-proxy вместе не задаются"));
+    refuseTwoProxies();
     command.recipientKind = developers ? kDevelopersRecipient : kAddressBookRecipient;
     if (texts.isEmpty()) throw ZelvanoError(QStringLiteral("Не задан текст сообщения"));
     if (texts.size() > 1)
@@ -180,9 +319,18 @@ QString SendUsage() {
         "               [--read-timeout С] [--cacert ФАЙЛ] [--dry-run]\n"
         "               (--to ИМЯ | --operator КОД --number НОМЕР |\n"
         "                --gateway ШЛЮЗ --number НОМЕР | --developers) [--] ТЕКСТ\n"
+        "  zelvano-send [--proxy УЗЕЛ:ПОРТ | --no-proxy] [--connect-timeout С]\n"
+        "               [--read-timeout С] [--cacert ФАЙЛ] [--json]\n"
+        "               (--to ИМЯ | --operator КОД --number НОМЕР... |\n"
+        "                --gateway ШЛЮЗ --number НОМЕР... | --group ГРУППА)...\n"
+        "               [--recipients ФАЙЛ] [--] ТЕКСТ\n"
+        "  zelvano-send [--json] --outbox\n"
+        "  zelvano-send [--proxy УЗЕЛ:ПОРТ | --no-proxy] [--connect-timeout С]\n"
+        "               [--read-timeout С] [--cacert ФАЙЛ] [--json] --resume\n"
         "  zelvano-send --list-gateways\n"
         "\n"
-        "Отправляет одно SMS через веб-шлюз оператора точно так же, как программа Zelvano.\n"
+        "Отправляет SMS одному или нескольким получателям через веб-шлюз оператора\n"
+        "точно так же, как программа Zelvano.\n"
         "\n"
         "  --to ИМЯ               отправить абоненту из записной книжки программы, как это\n"
         "                         сделало бы её окно: номер и оператор берутся из записи,\n"
@@ -204,6 +352,27 @@ QString SendUsage() {
     usage += GatewayOptionsUsage();
     usage += QStringLiteral(
         "\n"
+        "Нескольким получателям (больше одного --to или --number, любая --group или\n"
+        "--recipients, а также с --json) сообщение отправляется через очередь\n"
+        "Data/Outbox.db каталога установки, по одному, с прокси-сервером и журналом из\n"
+        "настроек, как для --to:\n"
+        "  --number НОМЕР         каждый номер отправляется через --operator или --gateway,\n"
+        "                         заданный перед ним последним\n"
+        "  --group ГРУППА         абонентам группы записной книжки (её название или номер)\n"
+        "  --recipients ФАЙЛ      и получателям из файла («-» — стандартный ввод) в UTF-8:\n"
+        "                         по одному в строке — имя из записной книжки, либо номер,\n"
+        "                         табуляция и шлюз (код оператора, номер или имя своего\n"
+        "                         шлюза); пустые строки и строки с «#» в начале пропускаются\n"
+        "  --json                 итог каждого получателя строкой JSON\n"
+        "  --outbox               показать сообщения очереди, ждущие отправки (queued) и с\n"
+        "                         неизвестной судьбой (uncertain)\n"
+        "  --resume               отправить ждущие сообщения очереди\n"
+        "Итог каждого получателя — строка стандартного вывода: sent (отправлено), failed\n"
+        "(не отправлено), uncertain (неизвестно, принял ли шлюз) или queued (осталось в\n"
+        "очереди), имя, номер и причина, через табуляцию. Ctrl+C (SIGINT) и SIGTERM\n"
+        "прерывают текущую отправку (её итог — uncertain, если запрос уже ушёл), а\n"
+        "остальные сообщения оставляют в очереди.\n"
+        "\n"
         "ТЕКСТ — текст сообщения в UTF-8, одним аргументом; для шлюзов операторов в нём\n"
         "допустимы только символы кодировки Windows-1251. Адреса шлюзов операторов и\n"
         "номер разработчиков можно переопределить в разделе [Product] файла\n"
@@ -215,7 +384,8 @@ QString SendUsage() {
         usage += QStringLiteral("  %1  %2\n").arg(code, 2).arg(RecipientLabel(code));
     usage += QStringLiteral(
         "\n"
-        "Каждый параметр задаётся не больше одного раза.\n"
+        "Каждый параметр задаётся не больше одного раза; --to, --number, --operator,\n"
+        "--gateway и --group при отправке нескольким — сколько угодно раз.\n"
         "\n"
         "Код завершения: 0 — сообщение отправлено; 1 — не отправлено (ответ шлюза, сеть,\n"
         "настройки, повреждённый файл реестра) или не удалось записать в стандартный\n"
@@ -224,6 +394,10 @@ QString SendUsage() {
         "принял ли шлюз сообщение (запрос ушёл, а ответ не удалось прочитать целиком):\n"
         "прежде чем отправлять снова, узнайте, дошло ли оно. Если отправленное\n"
         "сообщение не удалось записать в журнал, об этом сказано в стандартном потоке\n"
-        "ошибок, а код остаётся 0.\n");
+        "ошибок, а код остаётся 0.\n"
+        "Для нескольких получателей: 0 — отправлено всем; 1 — хоть одному не\n"
+        "отправлено (failed или queued); 3 — ни одного failed, но есть uncertain; 2 —\n"
+        "неверные параметры, получатель или строка файла (ФАЙЛ:СТРОКА: причина):\n"
+        "ничего не отправлено и не поставлено в очередь.\n");
     return usage;
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// zelvano-send: sends one message from a shell through the program's own dispatch.
+// zelvano-send: sends one message from a shell through the program's own dispatch, to one
+// recipient directly or to several through the outbox.
 
 #include "app/GatewaySendCommand.h"
+#include "app/OutboxCommand.h"
 #include "app/SendCommandLine.h"
+#include "app/SendExit.h"
 #include "app/StoredSettings.h"
 #include "app/ToolOutput.h"
 #include "dispatch/DispatchSend.h"
@@ -25,30 +28,6 @@
 #include <optional>
 
 namespace {
-
-enum ExitCode { kSent = 0, kNotSent = 1, kBadArguments = 2, kUncertain = 3 };
-
-// What ends the command short of "sent": the text for standard error and the exit code.
-class CommandFailure : public ZelvanoError {
-public:
-    CommandFailure(const QString& message, ExitCode exitCode) : ZelvanoError(message), exitCode_(exitCode) {}
-
-    ExitCode exitCode() const { return exitCode_; }
-
-private:
-    ExitCode exitCode_;
-};
-
-// Runs one step of the command; a ZelvanoError it raises ends the command with
-// `exitCode`.
-template <typename Step>
-auto failingWith(ExitCode exitCode, Step step) {
-    try {
-        return step();
-    } catch (const ZelvanoError& e) {
-        throw CommandFailure(e.message(), exitCode);
-    }
-}
 
 // What the program's settings say about this send.
 struct StoredSend {
@@ -118,6 +97,7 @@ int runCommand(const QList<QByteArray>& arguments, ToolOutput& output) {
     // whose product file may name other gateways: nothing is sent.
     if (const QString damage = DamagedHiveMessage(RootKey::CurrentUser); !damage.isEmpty())
         throw CommandFailure(damage, kNotSent);
+    if (command.mode != SendMode::One) return RunOutboxCommand(command, output);
     std::optional<StoredRecipient> entry;
     if (!command.to.isEmpty()) {
         entry = failingWith(kBadArguments, [&] { return ReadStoredRecipient(command.to); });

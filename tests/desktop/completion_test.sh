@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Completes command lines with the bash completion of zelvano-send and zelvano-reg, as
 # bash-completion loads it, against a registry with a few address book entries and a
-# gateways folder with a ready gateway, one that lacks its key and a broken file.
+# gateways folder with a ready gateway, one that lacks its key and a broken file, and
+# two groups.
 #   completion_test.sh COMPLETION_FILE PROGRAM_DIR
 set -uo pipefail
 # Names match without regard to letter case, Cyrillic too, which needs a UTF-8 locale.
@@ -26,6 +27,9 @@ book='HKCU\SOFTWARE\Zelvano\AddressBook'
 zelvano-reg add 'HKCU\SOFTWARE\Zelvano' /v LogFile /t REG_DWORD /d 1 /f >/dev/null
 for name in 'Анна Смирнова' 'Борис' 'Tom & Jerry'; do
     zelvano-reg add "$book\\$name" /v Phone /d 79111234567 /f >/dev/null
+done
+for group in '101 Друзья и семья' '102 Работа'; do
+    zelvano-reg add 'HKCU\SOFTWARE\Zelvano\Groups' /v "${group%% *}" /d "${group#* }" /f >/dev/null
 done
 export XDG_CONFIG_HOME="$work/config"
 gateways="$XDG_CONFIG_HOME/zelvano/gateways"
@@ -74,11 +78,17 @@ check 'Мой шлюз' 'zelvano-send --gateway мо' zelvano-send --gateway м�
 check 'Keyed' 'zelvano-send --gateway=k' zelvano-send --gateway = k
 check 'book.reg' 'zelvano-send --cacert b' zelvano-send --cacert b
 check '' 'zelvano-send --developers -- --' zelvano-send --developers -- --
+check $'--read-timeout\n--recipients\n--resume' 'zelvano-send --re' zelvano-send --re
+check '--json' 'zelvano-send --js' zelvano-send --js
+check $'101\n102\nДрузья и семья\nРабота' 'zelvano-send --group ' zelvano-send --group ''
+check 'Друзья и семья' 'zelvano-send --group др' zelvano-send --group др
+check 'Работа' 'zelvano-send --group=р' zelvano-send --group = р
+check 'book.reg' 'zelvano-send --recipients b' zelvano-send --recipients b
 
 # zelvano-reg: verbs, root keys, subkeys one level at a time, switches by verb.
 check 'export' 'zelvano-reg ex' zelvano-reg ex
 check $'HKCU\\\nHKEY_CURRENT_USER\\\nHKLM\\\nHKEY_LOCAL_MACHINE\\' 'zelvano-reg query hk' zelvano-reg query hk
-check 'HKCU\SOFTWARE\Zelvano\AddressBook\' "zelvano-reg query 'HKCU\\SOFTWARE\\Zelvano\\" \
+check $'HKCU\\SOFTWARE\\Zelvano\\AddressBook\\\nHKCU\\SOFTWARE\\Zelvano\\Groups\\' "zelvano-reg query 'HKCU\\SOFTWARE\\Zelvano\\" \
     zelvano-reg query "'HKCU\\SOFTWARE\\Zelvano\\"
 check 'HKCU\SOFTWARE\Zelvano\AddressBook\Борис\' 'zelvano-reg query HKCU\\SOFTWARE\\Zelvano\\AddressBook\\Б' \
     zelvano-reg query 'HKCU\\SOFTWARE\\Zelvano\\AddressBook\\Б'
