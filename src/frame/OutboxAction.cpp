@@ -99,17 +99,20 @@ void TFrmMain::runOutboxDialog(OutboxRun& run, const QList<OutboxState>& listed,
                 });
             });
     dialog.list(listed);
+    if (!productRefusal_.isEmpty()) dialog.refuseSending();
     if (start) dialog.start();
     dialog.exec();
 }
 
+// The user's gateways of the rows left are asked for their secrets only once the user
+// has chosen to see or send them.
 void TFrmMain::offerOutbox() {
     if (InstallDir.isEmpty()) return;
     const QString path = Outbox::PathIn(InstallDir);
     if (!QFileInfo::exists(path)) return;  // nothing was ever queued
+    Outbox outbox(path);
     OutboxCounts counts;
     {
-        Outbox outbox(path);
         std::optional<OutboxSendLock> lock;
         try {
             lock.emplace(outbox);
@@ -123,26 +126,30 @@ void TFrmMain::offerOutbox() {
     }
     const int waiting = counts.queued + counts.uncertain;
     if (waiting == 0) return;
-    const auto run = outboxRun({});
-    switch (AskOutboxOffer(this, waiting, counts.uncertain)) {
-        case OutboxOfferChoice::Continue:
-            if (!productRefusal_.isEmpty())
-                throw ZelvanoError(QStringLiteral("Сообщение не отправлено. ") + productRefusal_);
-            runOutboxDialog(*run, {OutboxState::Queued}, true);
-            break;
-        case OutboxOfferChoice::Show:
-            runOutboxDialog(*run, {OutboxState::Queued, OutboxState::Uncertain}, false);
-            break;
-        case OutboxOfferChoice::Discard:
-            run->discard({OutboxState::Queued});
-            if (counts.uncertain > 0 &&
-                services_.dialogs.MessageDlg(
-                    QStringLiteral("Удалить и сообщения с неизвестной судьбой (%1)? Они могли уже дойти до адресатов.")
-                        .arg(counts.uncertain),
-                    MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0) == ModalResult::Yes)
-                run->discard({OutboxState::Uncertain});
-            break;
+    const OutboxOfferChoice choice = AskOutboxOffer(this, waiting, counts.uncertain);
+    if (choice == OutboxOfferChoice::Discard) {
+        outbox.Discard({OutboxState::Queued});
+        if (counts.uncertain > 0 &&
+            services_.dialogs.MessageDlg(
+                QStringLiteral("Удалить и сообщения с неизвестной судьбой (%1)? Они могли уже дойти до адресатов.")
+                    .arg(counts.uncertain),
+                MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0) == ModalResult::Yes)
+            outbox.Discard({OutboxState::Uncertain});
+        return;
     }
+    const QList<OutboxState> left{OutboxState::Queued, OutboxState::Failed, OutboxState::Uncertain};
+    QSet<int> gateways;
+    outbox.ForEach(left, [&gateways](const OutboxRow& row) {
+        gateways.insert(row.gateway);
+        return true;
+    });
+    const auto run = outboxRun(gateways.values());
+    if (choice == OutboxOfferChoice::Show) {
+        runOutboxDialog(*run, {OutboxState::Queued, OutboxState::Uncertain}, false);
+        return;
+    }
+    if (!productRefusal_.isEmpty()) throw ZelvanoError(QStringLiteral("Сообщение не отправлено. ") + productRefusal_);
+    runOutboxDialog(*run, {OutboxState::Queued}, true);
 }
 
 void TFrmMain::writeTo(const QStringList& names) {

@@ -130,6 +130,11 @@ void OutboxProgressDialog::start() {
     drainTimer_->start();
 }
 
+void OutboxProgressDialog::refuseSending() {
+    sendingRefused_ = true;
+    showEnd(!run_.running());
+}
+
 void OutboxProgressDialog::drain() {
     const QList<OutboxRunEvent> events = run_.takeEvents();
     if (events.isEmpty()) return;
@@ -162,7 +167,8 @@ void OutboxProgressDialog::showCounts() {
 void OutboxProgressDialog::showEnd(bool ended) {
     bStop_->setVisible(!ended);
     bStop_->setEnabled(!ended);
-    for (QPushButton* b : {bRetry_, bResend_, bDiscard_, bClose_}) b->setVisible(ended);
+    for (QPushButton* b : {bRetry_, bResend_}) b->setVisible(ended && !sendingRefused_);
+    for (QPushButton* b : {bDiscard_, bClose_}) b->setVisible(ended);
     if (!ended) return;
     const int queued = model_->count(OutboxState::Queued);
     const int failed = model_->count(OutboxState::Failed);

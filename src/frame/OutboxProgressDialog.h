@@ -36,6 +36,8 @@ public:
     void list(const QList<OutboxState>& states);
     // Starts the run (raises what OutboxRun::start raises).
     void start();
+    // Leaves out the buttons that send: the window refuses to send (a refused product file).
+    void refuseSending();
 
     const OutboxOutcomeModel& outcomes() const { return *model_; }
 
@@ -73,5 +75,6 @@ private:
     QPushButton* bDiscard_;
     QPushButton* bClose_;
     QList<OutboxState> listed_;
+    bool sendingRefused_ = false;
     QString unlogged_;
 };
