@@ -111,9 +111,9 @@ public:
     // The first queued row, in queue order, that is due at nowMs (notBeforeMs passed)
     // and whose gateway is not among `waiting`; nothing when there is none.
     std::optional<OutboxRow> NextDue(qint64 nowMs, const QList<int>& waiting, const QString& messageId = {}) const;
-    // When the earliest queued row becomes due, ignoring `waiting`; nothing when no row
-    // is queued.
-    std::optional<qint64> EarliestDue(const QString& messageId = {}) const;
+    // When the earliest queued row becomes due, leaving out the rows of the gateways in
+    // `waiting` (none by default); nothing when no such row is queued.
+    std::optional<qint64> EarliestDue(const QString& messageId = {}, const QList<int>& waiting = {}) const;
     // queued → posting, one more try; false when the row was not queued (another
     // process took it, or it is gone).
     bool MarkPosting(qint64 id, qint64 nowMs);

@@ -106,6 +106,9 @@ public:
 
 private:
     struct State;
+    // Posts one row and records how it ended.
+    void post(const OutboxRow& queued);
+
     Outbox& outbox_;
     Settings settings_;
     std::unique_ptr<State> state_;

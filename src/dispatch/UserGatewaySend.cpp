@@ -4,6 +4,7 @@
 #include "dispatch/UserGatewayReply.h"
 #include "dispatch/UserGatewayRequest.h"
 #include "gateways/GatewaySecrets.h"
+#include "net/GatewayBusyError.h"
 #include "net/HttpClient.h"
 #include "net/SendUncertainError.h"
 #include "net/ServerTextError.h"
@@ -72,5 +73,9 @@ void PostGatewaySend(HttpClient& client, const PreparedGatewaySend& send) {
         throw ZelvanoError(maskedMessage(e, send.mask));
     }
     const GatewayVerdict verdict = JudgeGatewayReply(send.gateway, reply, send.mask);
-    if (!verdict.sent) throw ZelvanoError(verdict.reason);
+    if (verdict.sent) return;
+    // The gateway asked to be tried later: a caller that may repeat the post tells it apart.
+    if (reply.statusCode == 429 || reply.statusCode == 503)
+        throw GatewayBusyError(verdict.reason, reply.retryAfterSeconds);
+    throw ZelvanoError(verdict.reason);
 }

@@ -4,8 +4,10 @@
 #include "net/HttpReplyReader.h"
 #include "net/HttpUrl.h"
 #include "net/NetworkAddress.h"
+#include "net/SendCancel.h"
 #include "net/SendUncertainError.h"
 #include "net/TcpTransport.h"
+#include "net/UnreachedGatewayError.h"
 #include "platform/ZelvanoError.h"
 
 #include <QDeadlineTimer>
@@ -17,6 +19,22 @@ namespace {
 
 QString duration(int ms) {
     return ms % 1000 == 0 ? QStringLiteral("%1 с").arg(ms / 1000) : QStringLiteral("%1 мс").arg(ms);
+}
+
+// Runs a step that comes before the first byte of the request is written: whatever
+// makes it fail, the request surely never reached the server. A stop the user asked
+// for stays what it is.
+template <typename Step>
+void beforeRequest(Step step) {
+    try {
+        step();
+    } catch (const SendCancelledError&) {
+        throw;
+    } catch (const UnreachedGatewayError&) {
+        throw;
+    } catch (const ZelvanoError& e) {
+        throw UnreachedGatewayError(e.message());
+    }
 }
 
 // Hands the connection back for use from any thread however the request ends.
@@ -105,7 +123,9 @@ ZelvanoError HttpClient::silent(const RequestClock& clock) const {
 }
 
 HttpReply HttpClient::transact(const QByteArray& request, HttpReplyReader::Framing framing, RequestClock& clock) {
-    const int writeWait = clock.waitFor(timeouts.readMs);  // a request already out of time sends nothing
+    int writeWait = 0;
+    // A request already out of time sends nothing.
+    beforeRequest([&] { writeWait = clock.waitFor(timeouts.readMs); });
     // From the first byte written on, the gateway may act on the request: whatever
     // then keeps its reply from being read whole leaves the outcome unknown.
     try {
@@ -145,7 +165,7 @@ void HttpClient::exchange(const QString& url, const QStringList* body, QByteArra
     // earlier GET left open to the same place, when the URL names its port.
     const bool reuse = body == nullptr && transport_->isOpen() && open_ == endpoint && (viaProxy || parsed.port != 0);
     RequestClock clock(timeouts.requestMs);
-    if (!reuse) connect(endpoint, HttpTransport::Channel::Plain, clock);
+    if (!reuse) beforeRequest([&] { connect(endpoint, HttpTransport::Channel::Plain, clock); });
 
     const HttpReply reply = transact(request, HttpReplyReader::Framing::Tolerant, clock);
     response = reply.body;
@@ -194,14 +214,15 @@ HttpReply HttpClient::Exchange(const ApiRequest& request) {
     const Endpoint endpoint = viaProxy ? proxyEndpoint() : Endpoint{request.host, request.effectivePort()};
 
     RequestClock clock(timeouts.requestMs);
-    connect(endpoint, request.https ? HttpTransport::Channel::Tls : HttpTransport::Channel::Plain, clock);
-    if (request.https) {
+    beforeRequest([&] {
+        connect(endpoint, request.https ? HttpTransport::Channel::Tls : HttpTransport::Channel::Plain, clock);
+        if (!request.https) return;
         if (viaProxy) tunnel(request, clock);
         if (transport_->startTls({request.host, request.extraTrusted}, clock.waitFor(timeouts.readMs)) ==
             HttpTransport::Wait::TimedOut)
             throw clock.timedOut(QStringLiteral("Защищённое соединение с %1 не установлено за %2")
                                      .arg(request.host)
                                      .arg(duration(timeouts.readMs)));
-    }
+    });
     return transact(bytes, HttpReplyReader::Framing::Strict, clock);
 }

@@ -27,9 +27,11 @@ class RequestClock;
 // record, none of its own; a POST goes out as HTTP/1.0 on a new connection, a GET as
 // HTTP/1.1, possibly on a connection a GET kept open. Redirects are never followed.
 // A request that does not end in a success (see CheckReplySucceeded) is a
-// ZelvanoError with the reason; the reply body is read in every case. Once the request
-// has been written, a reply that cannot be read whole (cut, lost, refused by its
-// framing, or too slow) is a SendUncertainError: the server may have acted on it.
+// ZelvanoError with the reason; the reply body is read in every case. A failure before
+// the first byte of the request is written (no connection, no proxy tunnel, no TLS) is
+// an UnreachedGatewayError, unless the user stopped it (SendCancelledError). Once the
+// request has been written, a reply that cannot be read whole (cut, lost, refused by
+// its framing, or too slow) is a SendUncertainError: the server may have acted on it.
 // Blocking; it may be used from any one thread at a time.
 class HttpClient {
 public:

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/HttpReplyReader.h"
 
+#include "net/GatewayBusyError.h"
 #include "net/ServerTextError.h"
 #include "platform/Cp1251.h"
 #include "platform/ZelvanoError.h"
+
+#include <QLocale>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cstring>
@@ -236,6 +240,8 @@ void HttpReplyReader::headersDone() {
     reply_.connection = first(valuesOf("Connection"));
     reply_.contentLength = first(lengths);
     reply_.transferEncoding = first(encodings);
+    if (const QList<QByteArray> retryAfter = valuesOf("Retry-After"); !retryAfter.isEmpty())
+        reply_.retryAfterSeconds = ParseRetryAfter(retryAfter.first(), QDateTime::currentDateTimeUtc());
     headers_.clear();
 
     const std::optional<qint64> length = declaredLength(lengths);
@@ -367,15 +373,55 @@ void HttpReplyReader::closedByServer() {
     }
 }
 
-void CheckReplySucceeded(const HttpReply& reply) {
+namespace {
+
+QString refusal(const HttpReply& reply) {
     const int statusClass = reply.statusCode / 100;
-    const bool hasLocation = !reply.location.isEmpty();
-    if (statusClass == 2 && !hasLocation) return;
-    if (hasLocation)
-        throw ZelvanoError(QStringLiteral("Сервер ответил «%1» и отправил на «%2»; перенаправления не выполняются")
-                               .arg(ShownServerText(reply.statusLine), ShownServerText(reply.location)));
+    if (!reply.location.isEmpty())
+        return QStringLiteral("Сервер ответил «%1» и отправил на «%2»; перенаправления не выполняются")
+            .arg(ShownServerText(reply.statusLine), ShownServerText(reply.location));
     if (statusClass == 3 && reply.statusCode != 304)
-        throw ZelvanoError(QStringLiteral("Сервер ответил перенаправлением «%1»; перенаправления не выполняются")
-                               .arg(ShownServerText(reply.statusLine)));
-    throw ZelvanoError(QStringLiteral("Сервер не подтвердил приём: «%1»").arg(ShownServerText(reply.statusLine)));
+        return QStringLiteral("Сервер ответил перенаправлением «%1»; перенаправления не выполняются")
+            .arg(ShownServerText(reply.statusLine));
+    return QStringLiteral("Сервер не подтвердил приём: «%1»").arg(ShownServerText(reply.statusLine));
+}
+
+// "Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994".
+std::optional<QDateTime> parseHttpDate(const QString& text) {
+    const QString simple = text.simplified();
+    const QString withoutDay = simple.section(QLatin1Char(' '), 1);
+    const QLocale c = QLocale::c();
+    for (const auto& [from, format] : {std::pair{withoutDay, QStringLiteral("dd MMM yyyy HH:mm:ss 'GMT'")},
+                                       std::pair{withoutDay, QStringLiteral("dd-MMM-yy HH:mm:ss 'GMT'")},
+                                       std::pair{withoutDay, QStringLiteral("MMM d HH:mm:ss yyyy")}}) {
+        QDateTime when = c.toDateTime(from, format);
+        if (!when.isValid()) continue;
+        // A two-digit year is the one in the century nearest to now, as RFC 9110 asks.
+        if (format.contains(QLatin1String("yy HH")) && when.date().year() < 1970) when = when.addYears(100);
+        when.setTimeZone(QTimeZone::utc());
+        return when;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ParseRetryAfter(QByteArrayView value, const QDateTime& now) {
+    const QByteArray text = value.toByteArray().trimmed();
+    if (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const std::optional<qint64> seconds = parseDecimal(text.left(12), 999'999'999'999);
+        if (!seconds) return std::nullopt;
+        return static_cast<int>(std::min<qint64>(*seconds, std::numeric_limits<int>::max()));
+    }
+    const std::optional<QDateTime> when = parseHttpDate(QString::fromLatin1(text));
+    if (!when) return std::nullopt;
+    const qint64 seconds = now.secsTo(*when);
+    return static_cast<int>(std::clamp<qint64>(seconds, 0, std::numeric_limits<int>::max()));
+}
+
+void CheckReplySucceeded(const HttpReply& reply) {
+    if (reply.statusCode / 100 == 2 && reply.location.isEmpty()) return;
+    if (reply.statusCode == 429 || reply.statusCode == 503)
+        throw GatewayBusyError(refusal(reply), reply.retryAfterSeconds);
+    throw ZelvanoError(refusal(reply));
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -30,7 +31,15 @@ struct HttpReply {
     QByteArray body;            // the first kReplyBodyLimit bytes of the body
     qint64 bodySize = 0;        // how many body bytes were read in all
     bool endedByClose = false;  // the body ran until the server closed the connection
+    // The Retry-After header in seconds from when the headers were read, when there is
+    // one that can be read (a number of seconds, or an HTTP date).
+    std::optional<int> retryAfterSeconds;
 };
+
+// A Retry-After value as seconds from `now`: delay seconds, or an HTTP date (the IMF
+// form, or the obsolete RFC 850 and asctime forms) with a past one as 0; nothing for
+// anything else. Values beyond what an int holds are cut to it.
+std::optional<int> ParseRetryAfter(QByteArrayView value, const QDateTime& now);
 
 // Reads one HTTP reply from the bytes of a connection, in pieces as they arrive:
 // the status line, the header lines (a line starting with a blank or a tab continues
@@ -97,5 +106,6 @@ private:
 
 // The outcome of a read reply: a success is a status of class 2 without a Location.
 // A redirect, a 304, any other class or a code outside 100 to 599 is a ZelvanoError
-// saying what the server answered.
+// saying what the server answered; for 429 and 503 it is a GatewayBusyError with the
+// reply's Retry-After.
 void CheckReplySucceeded(const HttpReply& reply);
