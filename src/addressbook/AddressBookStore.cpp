@@ -60,6 +60,38 @@ void writeEntry(const QString& keyName, const QString& phone, int code) {
     reg.writeInteger(kOperatorValue, code);
 }
 
+// Everything an entry holds besides what the editor gives it (its Groups, values
+// another program put there, keys below it), each key by its path below the entry.
+struct EntryContents {
+    QString path;  // empty for the entry's own key
+    QList<RegValue> values;
+};
+
+QList<EntryContents> entryContents(const QString& name) {
+    QList<EntryContents> contents;
+    Registry reg;
+    if (!AddressBookNameProblem(name).isEmpty() || !reg.openKeyReadOnly(AddressBookEntryKey(name))) return contents;
+    const qsizetype entryPath = reg.currentPath().size();
+    ForEachKeyInTree(reg, [&](Registry& key) {
+        EntryContents& kept = contents.emplace_back();
+        kept.path = key.currentPath().mid(entryPath);
+        for (const RegValue& value : key.readValues()) {
+            const bool edited = kept.path.isEmpty() && (value.name.compare(kPhoneValue, Qt::CaseInsensitive) == 0 ||
+                                                        value.name.compare(kOperatorValue, Qt::CaseInsensitive) == 0);
+            if (!edited) kept.values.append(value);
+        }
+    });
+    return contents;
+}
+
+void writeContents(const QString& keyName, const QList<EntryContents>& contents) {
+    for (const EntryContents& kept : contents) {
+        Registry reg;
+        reg.openKey(AddressBookEntryKey(keyName) + kept.path, true);
+        for (const RegValue& value : kept.values) reg.writeValue(value);
+    }
+}
+
 // Runs the writes of one change of the book as one transaction: a kill at any moment
 // leaves all of them on disk or none.
 template <typename Writes>
@@ -183,9 +215,15 @@ bool RenameAddressBookEntry(Dialogs& dialogs, const QString& newName, const QStr
         }
     }
     if (!other.isEmpty() && !userAgreesToReplace(dialogs)) return false;
+    // The entry moves whole: its groups and whatever else it holds go with it, and
+    // the entry it replaces gives way entirely.
     writeAtOnce([&] {
+        const QList<EntryContents> kept = entryContents(oldName);
+        DeleteAddressBookEntry(other);
         DeleteAddressBookEntry(oldName);
-        writeEntry(other.isEmpty() ? newName : other, phone, code);
+        const QString stored = other.isEmpty() ? newName : other;
+        writeEntry(stored, phone, code);
+        writeContents(stored, kept);
     });
     return true;
 }

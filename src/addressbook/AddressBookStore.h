@@ -97,7 +97,8 @@ QString AddressBookEntryDescription(const QString& name, const QString& phone, c
 
 // Stores an entry. When an entry of that name exists (letter case ignored) the user
 // is asked whether to replace it; Yes writes the new number and code under the
-// existing key and its stored name, No writes nothing and gives false. A name that
+// existing key and its stored name, keeping its other values (its Groups among
+// them); No writes nothing and gives false. A name that
 // cannot be an entry's, or a code that is neither 1 to 14 nor the id of one of the
 // user's gateways (100 to 999), is refused before anything is written. The change is
 // one transaction: stopped at any moment, the book holds the entry whole or not at all.
@@ -105,8 +106,10 @@ bool AddAddressBookEntry(Dialogs& dialogs, const QString& name, const QString& p
 
 // Stores the entry loaded into the editor as oldName under newName. When newName is
 // another entry's name the user is asked whether to replace that entry (No changes
-// nothing and gives false); then oldName's entry is deleted and newName written, in
-// one transaction: stopped at any moment, the book is as before or as after.
+// nothing and gives false); then oldName's entry moves to newName with the new number
+// and code, keeping every other value and key it holds (its Groups among them), and
+// the entry it replaces is gone. One transaction: stopped at any moment, the book is
+// as before or as after.
 bool RenameAddressBookEntry(Dialogs& dialogs, const QString& newName, const QString& oldName, const QString& phone,
                             int code);
 

@@ -13,7 +13,7 @@
 namespace {
 
 // Every entry as "name/phone/code" ("-" for a missing value), with any further
-// value named, in the order the registry lists the keys.
+// value as "+name=text", in the order the registry lists the keys.
 QStringList book() {
     QStringList entries;
     Registry reg;
@@ -26,19 +26,26 @@ QStringList book() {
         QString text = name + QLatin1Char('/') + (phone.exists() ? phone.text : QStringLiteral("-")) +
                        QLatin1Char('/') + (code.exists() ? QString::number(code.number) : QStringLiteral("-"));
         for (const QString& value : entry.getValueNames())
-            if (value != kPhoneValue && value != kOperatorValue) text += QLatin1Char('+') + value;
+            if (value != kPhoneValue && value != kOperatorValue)
+                text += QLatin1Char('+') + value + QLatin1Char('=') + entry.readValue(value).text;
         entries.append(text);
     }
     return entries;
 }
 
+// Entries as book() gives them; "+Groups=text" writes the entry's groups.
 void putBook(const QStringList& entries) {
     for (const QString& entry : entries) {
-        const QStringList parts = entry.split(QLatin1Char('/'));
+        const QStringList values = entry.split(QLatin1Char('+'));
+        const QStringList parts = values[0].split(QLatin1Char('/'));
         Registry reg;
         ASSERT_TRUE(reg.openKey(AddressBookEntryKey(parts[0]), true));
         reg.writeString(kPhoneValue, parts[1]);
         reg.writeInteger(kOperatorValue, parts[2].toInt());
+        for (const QString& value : values.mid(1)) {
+            const qsizetype equals = value.indexOf(QLatin1Char('='));
+            reg.writeString(value.left(equals), value.mid(equals + 1));
+        }
     }
 }
 
@@ -66,6 +73,14 @@ TEST(AddressBookCrashTest, AChangeKilledAtAnyWritePointLeavesTheOldBookOrTheNewO
          {anna},
          {"rename", "Анна", "Анна", "79110000005", "5"},
          {QStringLiteral("Анна/79110000005/5")}},
+        {"rename of a group member",
+         {QStringLiteral("Анна/79110000001/1+Groups=101,205"), boris},
+         {"rename", "Вера", "Анна", "79110000003", "4"},
+         {boris, QStringLiteral("Вера/79110000003/4+Groups=101,205")}},
+        {"membership of two entries",
+         {QStringLiteral("Анна/79110000001/1+Groups=205"), boris},
+         {"member", "101", "1", "Анна", "Борис"},
+         {QStringLiteral("Анна/79110000001/1+Groups=205,101"), QStringLiteral("Борис/79110000002/2+Groups=101")}},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);

@@ -155,6 +155,92 @@ TEST_F(AddressBookStoreTest, ApplyingAnEditThatKeepsTheNameRewritesTheEntry) {
     EXPECT_EQ(entry(QStringLiteral("Anna")), QStringLiteral("0441/9"));
 }
 
+TEST_F(AddressBookStoreTest, AnEntryKeepsItsGroupsAndEverythingElseItHoldsThroughRenameAndReplace) {
+    const QString kept = QStringLiteral("Groups=101,205 Note=7 \\Extra:Seen=да");
+    const struct {
+        const char* what;
+        std::function<bool(Dialogs&)> change;
+        QStringList names;  // afterwards
+        QString stored;     // the entry that holds the changed number
+        QString holds;      // what it holds besides Phone and Operator
+    } cases[] = {
+        {"renamed",
+         [](Dialogs& d) {
+             return RenameAddressBookEntry(d, QStringLiteral("Вера"), QStringLiteral("Анна"), QStringLiteral("7001"),
+                                           2);
+         },
+         {QStringLiteral("Борис"), QStringLiteral("Вера")},
+         QStringLiteral("Вера"),
+         kept},
+        {"renamed in letter case only",
+         [](Dialogs& d) {
+             return RenameAddressBookEntry(d, QStringLiteral("АННА"), QStringLiteral("Анна"), QStringLiteral("7001"),
+                                           2);
+         },
+         {QStringLiteral("АННА"), QStringLiteral("Борис")},
+         QStringLiteral("АННА"),
+         kept},
+        {"changed keeping the name",
+         [](Dialogs& d) {
+             return RenameAddressBookEntry(d, QStringLiteral("Анна"), QStringLiteral("Анна"), QStringLiteral("7001"),
+                                           2);
+         },
+         {QStringLiteral("Анна"), QStringLiteral("Борис")},
+         QStringLiteral("Анна"),
+         kept},
+        {"renamed onto another entry, which gives way whole",
+         [](Dialogs& d) {
+             return RenameAddressBookEntry(d, QStringLiteral("борис"), QStringLiteral("Анна"), QStringLiteral("7001"),
+                                           2);
+         },
+         {QStringLiteral("Борис")},
+         QStringLiteral("Борис"),
+         kept},
+        {"replaced by adding under its name",
+         [](Dialogs& d) { return AddAddressBookEntry(d, QStringLiteral("анна"), QStringLiteral("7001"), 2); },
+         {QStringLiteral("Анна"), QStringLiteral("Борис")},
+         QStringLiteral("Анна"),
+         kept},
+    };
+    // The entry's values other than Phone and Operator, then those of each key below
+    // it, in order, as "name=data" (an integer as its number; "\\key:name=data" below).
+    const auto holdings = [](const QString& name) {
+        QStringList texts;
+        Registry entry;
+        entry.openKeyReadOnly(AddressBookEntryKey(name));
+        const qsizetype base = entry.currentPath().size();
+        ForEachKeyInTree(entry, [&](Registry& key) {
+            const QString below = key.currentPath().mid(base);
+            for (const RegValue& value : key.readValues()) {
+                if (below.isEmpty() && (value.name == kPhoneValue || value.name == kOperatorValue)) continue;
+                texts.append((below.isEmpty() ? QString() : below + QLatin1Char(':')) + value.name + QLatin1Char('=') +
+                             (value.type == RegType::DWord ? QString::number(value.number) : value.text));
+            }
+        });
+        return texts.join(QLatin1Char(' '));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHives fresh;
+        ScriptedDialogs asked;
+        asked.answer(ModalResult::Yes);
+        putEntry(QStringLiteral("Анна"), {phone(QStringLiteral("7000")), code(1),
+                                          text("Groups", QStringLiteral("101,205")), number("Note", 7)});
+        putEntry(QStringLiteral("Анна\\Extra"), {text("Seen", QStringLiteral("да"))});
+        putEntry(QStringLiteral("Борис"),
+                 {phone(QStringLiteral("7999")), code(8), text("Groups", QStringLiteral("300"))});
+        ASSERT_EQ(holdings(QStringLiteral("Анна")), kept);
+
+        EXPECT_TRUE(c.change(asked));
+        EXPECT_EQ(entryNames(), c.names);
+        EXPECT_EQ(entry(c.stored), QStringLiteral("7001/2"));
+        Registry reg;
+        ASSERT_TRUE(reg.openKeyReadOnly(AddressBookEntryKey(c.stored)));
+        EXPECT_EQ(reg.getValueNames().mid(0, 2), (QStringList{kPhoneValue, kOperatorValue}));
+        EXPECT_EQ(holdings(c.stored), c.holds);
+    }
+}
+
 TEST_F(AddressBookStoreTest, DeletingRemovesOnlyAnEntryThatExists) {
     const struct {
         QString name;

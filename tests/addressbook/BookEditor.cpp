@@ -4,9 +4,11 @@
 // with SIGKILL at the Nth point where the registry has just written (0: never).
 //   book_editor N add NAME PHONE CODE
 //   book_editor N rename NEWNAME OLDNAME PHONE CODE
+//   book_editor N member KIND 1|0 NAME...
 // Exits 0 when the change is made, 1 (with the message) when it fails.
 
 #include "addressbook/AddressBookStore.h"
+#include "addressbook/GroupMembership.h"
 #include "platform/Dialogs.h"
 #include "platform/ZelvanoError.h"
 #include "platform/registry/Registry.h"
@@ -45,7 +47,11 @@ int main(int argc, char** argv) {
             return AddAddressBookEntry(dialogs, args[3], args[4], args[5].toInt()) ? 0 : 1;
         if (mode == QStringLiteral("rename") && args.size() == 7)
             return RenameAddressBookEntry(dialogs, args[3], args[4], args[5], args[6].toInt()) ? 0 : 1;
-        std::fprintf(stderr, "usage: book_editor N add|rename ...\n");
+        if (mode == QStringLiteral("member") && args.size() >= 6) {
+            SetGroupMembership(args.mid(5), args[3].toInt(), args[4] == QStringLiteral("1"));
+            return 0;
+        }
+        std::fprintf(stderr, "usage: book_editor N add|rename|member ...\n");
     } catch (const ZelvanoError& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }
