@@ -84,6 +84,7 @@ public:
         error(g);
         segments(g);
         caFile(g);
+        minInterval(g);
         requirePlaceholders(g);
         return g;
     }
@@ -312,6 +313,16 @@ private:
         }
     }
 
+    void minInterval(UserGateway& g) const {
+        const JsonValue* v = root_.member(QStringLiteral("min_interval_ms"));
+        if (!v) return;
+        bool ok = false;
+        const int ms = v->type == JsonValue::Type::Number ? v->text.toInt(&ok) : 0;
+        if (!ok || ms < 0 || ms > kMaxGatewayIntervalMs)
+            fail(*v, QStringLiteral("«min_interval_ms» — целое число от 0 до %1").arg(kMaxGatewayIntervalMs));
+        g.minIntervalMs = ms;
+    }
+
     // A gateway that never sends the number or the text cannot deliver a message.
     void requirePlaceholders(const UserGateway& g) const {
         for (const auto kind : {TemplatePiece::Kind::Number, TemplatePiece::Kind::Text}) {
@@ -356,7 +367,8 @@ const QStringList& GatewayFileKeys() {
         QStringLiteral("description"), QStringLiteral("method"),     QStringLiteral("url"),
         QStringLiteral("charset"),     QStringLiteral("headers"),    QStringLiteral("form"),
         QStringLiteral("json"),        QStringLiteral("basic_auth"), QStringLiteral("success"),
-        QStringLiteral("error"),       QStringLiteral("segments"),   QStringLiteral("ca_file")};
+        QStringLiteral("error"),       QStringLiteral("segments"),   QStringLiteral("ca_file"),
+        QStringLiteral("min_interval_ms")};
     return keys;
 }
 

@@ -19,6 +19,9 @@
 
 constexpr int kFirstUserGatewayId = 100;
 constexpr int kLastUserGatewayId = 999;
+// The longest "min_interval_ms" a gateway file may ask for: ten minutes.
+constexpr int kMaxGatewayIntervalMs = 600'000;
+
 constexpr bool IsUserGatewayId(int code) { return code >= kFirstUserGatewayId && code <= kLastUserGatewayId; }
 
 // The number rule for a recipient of a user's gateway: 10 to 15 digits, the country
@@ -63,6 +66,7 @@ struct UserGateway {
     SegmentCounting segments = SegmentCounting::Program;
     QString caFile;                         // as resolved; empty when none
     QList<QSslCertificate> caCertificates;  // trusted for this gateway besides the system's
+    int minIntervalMs = 0;                  // the least time between two posts of a send to many
 
     std::uint16_t effectivePort() const { return port != 0 ? port : (https ? 443 : 80); }
     // "host" or "host:port" when the port is not the scheme's own.

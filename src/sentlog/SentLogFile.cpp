@@ -18,11 +18,15 @@ QString SentLogTimeStamp(const QDateTime& when, const LocaleFormats& formats) {
     return date + QLatin1Char(' ') + formats.LongTime(time);
 }
 
+QByteArray SentLogLine(const QString& timeStamp, const QString& name, const QString& number, const QString& message) {
+    return Cp1251::fromUnicodeLossy(timeStamp + QLatin1Char('%') + name + QStringLiteral(" (") + number +
+                                    QStringLiteral(")%") + message) +
+           "\r\n";
+}
+
 void AppendSentLog(const QString& installDir, const QString& timeStamp, const QString& name, const QString& number,
                    const QString& message) {
-    const QByteArray line = Cp1251::fromUnicodeLossy(timeStamp + QLatin1Char('%') + name + QStringLiteral(" (") +
-                                                     number + QStringLiteral(")%") + message) +
-                            "\r\n";
+    const QByteArray line = SentLogLine(timeStamp, name, number, message);
     // Appending creates a missing file; one write puts the whole line at the end, also
     // when another copy of the program appends at the same time.
     QFile file(SentLogPath(installDir));

@@ -21,6 +21,9 @@ QString SentLogPath(const QString& installDir);
 // the long time; at exactly 00:00:00 the date alone.
 QString SentLogTimeStamp(const QDateTime& when, const LocaleFormats& formats);
 
+// One line as the log holds it, its CR LF included.
+QByteArray SentLogLine(const QString& timeStamp, const QString& name, const QString& number, const QString& message);
+
 // Appends one line, creating the file when it is missing (the folder "Data" is not
 // created). A character the code page cannot hold (a time format's "μ", a name's
 // "年") is written as "?", as the platform's own conversion writes it, so that a

@@ -50,7 +50,7 @@ TEST(GatewayFile, ReadsEveryKey) {
   "basic_auth": ["{secret:user}", "{secret:password}"],
   "success": {"status": [200, 201], "json": {"/status": "OK", "/code": 0}, "contains": "accepted"},
   "error": {"json": "/error/message"},
-  "segments": "gsm"
+  "segments": "gsm", "min_interval_ms": 1500
 })";
     const GatewayFileResult result = ParseGatewayFile(file, QStringLiteral("mine.json"), QDir::tempPath());
     ASSERT_TRUE(result.gateway) << result.problem.reason.toStdString();
@@ -65,6 +65,7 @@ TEST(GatewayFile, ReadsEveryKey) {
     EXPECT_EQ(g.port, 8443);
     EXPECT_EQ(g.authority(), QStringLiteral("api.example.test:8443"));
     EXPECT_EQ(g.charset, GatewayCharset::Windows1251);
+    EXPECT_EQ(g.minIntervalMs, 1500);
     EXPECT_EQ(g.headers.size(), 2);
     EXPECT_FALSE(g.form);
     ASSERT_TRUE(g.json);
@@ -145,6 +146,12 @@ TEST(GatewayFile, ABrokenFileIsRefusedWithItsLineColumnAndReason) {
         {"segments", R"(  "segments": "ucs2")", "6:15 «segments» может быть только \"gsm\""},
         {"", R"(  "ca_file": "no-such-file.pem")", "2:14 не удаётся прочитать"},
         {"form", R"(  "form": [["To", "{number}"]])", "1:1 шлюз нигде не передаёт текст {text}"},
+        {"", R"(  "min_interval_ms": 0)", "ok"},
+        {"", R"(  "min_interval_ms": 600000)", "ok"},
+        {"", R"(  "min_interval_ms": -1)", "2:22 «min_interval_ms» — целое число от 0 до 600000"},
+        {"", R"(  "min_interval_ms": 600001)", "2:22 «min_interval_ms» — целое число от 0 до 600000"},
+        {"", R"(  "min_interval_ms": 1.5)", "2:22 «min_interval_ms» — целое число от 0 до 600000"},
+        {"", R"(  "min_interval_ms": "100")", "2:22 «min_interval_ms» — целое число от 0 до 600000"},
     };
     for (const auto& c : cases) {
         const QByteArray file = withLine(c.key, c.line);
