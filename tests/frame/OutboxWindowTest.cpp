@@ -81,6 +81,16 @@ protected:
         driver.start();
     }
 
+    // Starts the window as start() does, where the outbox's offer comes at once: the
+    // window is active only once the scripted steps have answered its dialogs.
+    void startToOffer() {
+        install();
+        window = std::make_unique<TFrmMain>(platform.services());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return steps.isEmpty(); }, 10000));
+        idle();
+    }
+
     static OutboxProgressDialog* progress() { return shownWindow<OutboxProgressDialog>(QStringLiteral("OutboxProgress")); }
     // The progress dialog once its run has ended.
     static OutboxProgressDialog* ended() {
@@ -251,7 +261,7 @@ TEST_F(OutboxWindowTest, EscMidwayLeavesThatOneUncertainAndTheRestQueued) {
                    click(*d, "bClose");
                    return true;
                }});
-    start();
+    startToOffer();
     EXPECT_EQ(offer, QStringLiteral("В очереди 2 сообщений, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
     EXPECT_EQ(after.size(), 2);
     EXPECT_EQ(gateway.requests(0).size(), 2);
@@ -278,7 +288,7 @@ TEST_F(OutboxWindowTest, AtStartTheQueuedAreOfferedAndContinuingSendsThemOnly) {
                    click(*d, "bClose");
                    return true;
                }});
-    start();
+    startToOffer();
 
     EXPECT_EQ(offer, QStringLiteral("В очереди 3 сообщений, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
     EXPECT_EQ(after, (QStringList{QStringLiteral("Пётр (70000000002) — отправлено"),
@@ -306,7 +316,7 @@ TEST_F(OutboxWindowTest, DiscardingAsksAgainForTheUncertain) {
             click(*box, "bDiscard");
             return true;
         }});
-        start();
+        startToOffer();
         window.reset();
         ASSERT_EQ(platform.dialogs.shown.size(), 1);
         EXPECT_EQ(platform.dialogs.shown[0].buttons, MsgDlgBtn::Yes | MsgDlgBtn::No);
