@@ -10,6 +10,7 @@
 #include "composer/NewMessagePage.h"
 #include "dispatch/OutboxGatewayPost.h"
 #include "frame/Main.h"
+#include "frame/OffUiThread.h"
 #include "frame/OutboxOffer.h"
 #include "frame/OutboxProgressDialog.h"
 #include "frame/OutboxRun.h"
@@ -75,7 +76,10 @@ void TFrmMain::sendToSeveral() {
     }
     const std::unique_ptr<OutboxRun> run = outboxRun(gateways.values());
     run->lock();
-    run->enqueue(recipients, page.messageText(), optionsPage_->logFile());
+    const QString text = page.messageText();
+    const bool log = optionsPage_->logFile();
+    // A long list takes a while to write: the window repaints meanwhile.
+    RunOffUiThread([&] { run->enqueue(recipients, text, log); });
     runOutboxDialog(*run, kEveryState, true);
     aSendSMS->setEnabled(true);
 }
@@ -84,7 +88,7 @@ void TFrmMain::sendToSeveral() {
 // told in the error box, and the message cleared (as the options say) only once every
 // recipient has it.
 void TFrmMain::runOutboxDialog(OutboxRun& run, const QList<OutboxState>& listed, bool start) {
-    OutboxProgressDialog dialog(run, services_.dialogs, this);
+    OutboxProgressDialog dialog(run, services_.dialogs, guard_, this);
     const bool ownMessage = !run.messageId().isEmpty();
     connect(&dialog, &OutboxProgressDialog::runFinished, this,
             [this, ownMessage](const OutboxCounts& counts, const QString& unlogged) {
@@ -98,9 +102,8 @@ void TFrmMain::runOutboxDialog(OutboxRun& run, const QList<OutboxState>& listed,
                     if (shown(*newMessagePage_)) newMessagePage_->mMsgChange();
                 });
             });
-    dialog.list(listed);
     if (!productRefusal_.isEmpty()) dialog.refuseSending();
-    if (start) dialog.start();
+    dialog.begin(listed, start);
     dialog.exec();
 }
 
@@ -139,9 +142,11 @@ void TFrmMain::offerOutbox() {
     }
     const QList<OutboxState> left{OutboxState::Queued, OutboxState::Failed, OutboxState::Uncertain};
     QSet<int> gateways;
-    outbox.ForEach(left, [&gateways](const OutboxRow& row) {
-        gateways.insert(row.gateway);
-        return true;
+    RunOffUiThread([&] {
+        outbox.ForEach(left, [&gateways](const OutboxRow& row) {
+            gateways.insert(row.gateway);
+            return true;
+        });
     });
     const auto run = outboxRun(gateways.values());
     if (choice == OutboxOfferChoice::Show) {

@@ -19,8 +19,8 @@
 namespace {
 
 constexpr int kDrainMs = 50;
-// Rows read from the outbox into the list at once.
-constexpr int kListBatch = 2000;
+// The rows the list takes in at one update: some 10 ms of work.
+constexpr qsizetype kRowsPerUpdate = 2000;
 
 QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
     auto* b = new QPushButton(caption, parent);
@@ -35,16 +35,17 @@ QString who(const OutboxRow& row) {
 
 }  // namespace
 
-OutboxProgressDialog::OutboxProgressDialog(OutboxRun& run, Dialogs& dialogs, QWidget* parent)
+OutboxProgressDialog::OutboxProgressDialog(OutboxRun& run, Dialogs& dialogs, EventGuard guard, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       run_(run),
       dialogs_(dialogs),
+      guard_(std::move(guard)),
       model_(new OutboxOutcomeModel(this)),
       drainTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("OutboxProgress"));
     setWindowTitle(QStringLiteral("Отправка сообщения"));
     setWindowModality(Qt::WindowModal);
-    resize(460, 340);
+    resize(440, 300);
 
     lbCount_ = new QLabel(this);
     lbCount_->setObjectName(QStringLiteral("lbCount"));
@@ -84,12 +85,18 @@ OutboxProgressDialog::OutboxProgressDialog(OutboxRun& run, Dialogs& dialogs, QWi
     layout->addWidget(lbCurrent_);
     layout->addWidget(lvOutcomes_, 1);
     layout->addLayout(buttons);
+    // The window's font, and room for every button, so that the end of a run does not
+    // widen the dialog.
+    setAttribute(Qt::WA_WindowPropagation);
+    setFont(parent ? parent->font() : font());
+    setMinimumWidth(layout->sizeHint().width());
 
     connect(bStop_, &QPushButton::clicked, this, &OutboxProgressDialog::reject);
     connect(bClose_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bRetry_, &QPushButton::clicked, this, &OutboxProgressDialog::retryClick);
-    connect(bResend_, &QPushButton::clicked, this, &OutboxProgressDialog::resendClick);
-    connect(bDiscard_, &QPushButton::clicked, this, &OutboxProgressDialog::discardClick);
+    const GuardedHandlers on(this, guard_);
+    on(bRetry_, &QPushButton::clicked, &OutboxProgressDialog::retryClick);
+    on(bResend_, &QPushButton::clicked, &OutboxProgressDialog::resendClick);
+    on(bDiscard_, &QPushButton::clicked, &OutboxProgressDialog::discardClick);
     connect(&run_, &OutboxRun::finished, this, &OutboxProgressDialog::finish);
     drainTimer_->setInterval(kDrainMs);
     connect(drainTimer_, &QTimer::timeout, this, &OutboxProgressDialog::drain);
@@ -98,36 +105,24 @@ OutboxProgressDialog::OutboxProgressDialog(OutboxRun& run, Dialogs& dialogs, QWi
 
 OutboxProgressDialog::~OutboxProgressDialog() = default;
 
-void OutboxProgressDialog::relist() {
-    QList<OutboxState> states = listed_;
-    if (!states.contains(OutboxState::Queued)) states.append(OutboxState::Queued);
-    list(states);
-}
-
-void OutboxProgressDialog::list(const QList<OutboxState>& states) {
-    listed_ = states;
+void OutboxProgressDialog::begin(const QList<OutboxState>& listed, bool send) {
+    run_.start(listed, send);
+    listed_ = listed;
     model_->clear();
-    QList<OutboxRow> batch;
-    batch.reserve(kListBatch);
-    run_.forEach(states, [&](const OutboxRow& row) {
-        batch.append(row);
-        if (batch.size() == kListBatch) {
-            model_->apply(batch);
-            batch.clear();
-        }
-        return true;
-    });
-    model_->apply(batch);
-    lbCurrent_->clear();
-    showCounts();
-}
-
-void OutboxProgressDialog::start() {
-    run_.start();
+    pending_.clear();
+    pendingAt_ = 0;
+    ended_.reset();
     unlogged_.clear();
-    lbCurrent_->setText(QStringLiteral("Отправка…"));
+    lbCurrent_->setText(send ? QStringLiteral("Отправка…") : QString());
+    showCounts();
     showEnd(false);
     drainTimer_->start();
+}
+
+void OutboxProgressDialog::sendAgain() {
+    QList<OutboxState> states = listed_;
+    if (!states.contains(OutboxState::Queued)) states.append(OutboxState::Queued);
+    begin(states, true);
 }
 
 void OutboxProgressDialog::refuseSending() {
@@ -136,12 +131,16 @@ void OutboxProgressDialog::refuseSending() {
 }
 
 void OutboxProgressDialog::drain() {
-    const QList<OutboxRunEvent> events = run_.takeEvents();
-    if (events.isEmpty()) return;
+    if (pendingAt_ == pending_.size()) {
+        pending_ = run_.takeEvents();
+        pendingAt_ = 0;
+    }
+    const qsizetype end = std::min(pending_.size(), pendingAt_ + kRowsPerUpdate);
     QList<OutboxRow> rows;
-    rows.reserve(events.size());
+    rows.reserve(end - pendingAt_);
     const OutboxRow* current = nullptr;
-    for (const OutboxRunEvent& event : events) {
+    for (; pendingAt_ < end; ++pendingAt_) {
+        const OutboxRunEvent& event = pending_[pendingAt_];
         if (event.kind == OutboxRunEvent::Kind::LogFailed) {
             if (unlogged_.isEmpty()) unlogged_ = event.reason;
             continue;
@@ -149,9 +148,15 @@ void OutboxProgressDialog::drain() {
         rows.append(event.row);
         if (event.kind == OutboxRunEvent::Kind::Posting) current = &event.row;
     }
-    model_->apply(rows);
-    if (current && run_.running() && !run_.stopAsked()) lbCurrent_->setText(QStringLiteral("Отправляется: ") + who(*current));
+    if (!rows.isEmpty()) model_->apply(rows);
+    if (current && run_.running() && !run_.stopAsked())
+        lbCurrent_->setText(QStringLiteral("Отправляется: ") + who(*current));
     showCounts();
+    if (!ended_ || pendingAt_ < pending_.size()) return;
+    // The run has ended: what it told last is in its queue still, or nothing is.
+    pending_ = run_.takeEvents();
+    pendingAt_ = 0;
+    if (pending_.isEmpty()) complete();
 }
 
 void OutboxProgressDialog::showCounts() {
@@ -180,18 +185,25 @@ void OutboxProgressDialog::showEnd(bool ended) {
     bClose_->setFocus();
 }
 
-void OutboxProgressDialog::finish(const OutboxCounts& counts, const QString& failure) {
-    drainTimer_->stop();
+// The list may still have some of what the run told to take in: the end is shown
+// once it has.
+void OutboxProgressDialog::finish(const OutboxCounts& counts, const QString& failure, bool sent) {
+    ended_.emplace(counts, failure, sent);
     drain();
+}
+
+void OutboxProgressDialog::complete() {
+    drainTimer_->stop();
+    const auto [counts, failure, sent] = *std::exchange(ended_, std::nullopt);
     QString summary = QStringLiteral("Отправлено: %1, не отправлено: %2, неизвестно: %3, в очереди: %4")
                           .arg(model_->count(OutboxState::Sent))
                           .arg(model_->count(OutboxState::Failed))
                           .arg(model_->count(OutboxState::Uncertain))
                           .arg(model_->count(OutboxState::Queued));
     if (!failure.isEmpty()) summary = QStringLiteral("Отправка прервана: ") + failure + QLatin1Char('\n') + summary;
-    lbCurrent_->setText(summary);
+    lbCurrent_->setText(sent || !failure.isEmpty() ? summary : QString());
     showEnd(true);
-    emit runFinished(counts, unlogged_);
+    if (sent) emit runFinished(counts, unlogged_);
 }
 
 // While a run is under way Esc, the close box and "Остановить" ask it to stop; the
@@ -217,8 +229,7 @@ void OutboxProgressDialog::closeEvent(QCloseEvent* event) {
 
 void OutboxProgressDialog::retryClick() {
     run_.requeue({OutboxState::Failed});
-    relist();
-    start();
+    sendAgain();
 }
 
 // A message whose fate is unknown may have reached the recipient: sending it again
@@ -229,8 +240,7 @@ void OutboxProgressDialog::resendClick() {
                             MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0) != ModalResult::Yes)
         return;
     run_.requeue({OutboxState::Uncertain});
-    relist();
-    start();
+    sendAgain();
 }
 
 // The rows not sent are deleted; those whose fate is unknown only when the user says so again.
@@ -242,6 +252,5 @@ void OutboxProgressDialog::discardClick() {
                             MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0) == ModalResult::Yes)
         states.append(OutboxState::Uncertain);
     run_.discard(states);
-    relist();
-    showEnd(true);
+    begin(listed_, false);
 }

@@ -2,14 +2,18 @@
 #pragma once
 
 #include "dispatch/Outbox.h"
+#include "frame/OutboxRun.h"
+#include "platform/EventGuard.h"
 
 #include <QDialog>
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <tuple>
+
 class Dialogs;
 class OutboxOutcomeModel;
-class OutboxRun;
 class QLabel;
 class QListView;
 class QProgressBar;
@@ -23,19 +27,20 @@ class QTimer;
 // раз" (asked first) the ones whose fate is unknown, "Удалить из очереди" deletes the
 // rows not sent (asking again for the unknown ones), and "Закрыть" closes.
 //
-// The labels and the list are brought up to date at most every 50 ms, from what the
-// run told meanwhile, so that a long list never holds up a repaint.
+// The labels and the list are brought up to date every 50 ms, from what the run told
+// meanwhile, a few thousand rows at a time, so that a long list never holds up a
+// repaint: the rows are read from the outbox on the run's thread.
 class OutboxProgressDialog : public QDialog {
     Q_OBJECT
 
 public:
-    OutboxProgressDialog(OutboxRun& run, Dialogs& dialogs, QWidget* parent);
+    // Its buttons' handlers run under the guard.
+    OutboxProgressDialog(OutboxRun& run, Dialogs& dialogs, EventGuard guard, QWidget* parent);
     ~OutboxProgressDialog() override;
 
-    // Lists the rows in these states, as the outbox holds them now.
-    void list(const QList<OutboxState>& states);
-    // Starts the run (raises what OutboxRun::start raises).
-    void start();
+    // Lists the rows in these states, as the outbox holds them now, and then, when
+    // `send` says so, sends the queued ones (raises what OutboxRun::start raises).
+    void begin(const QList<OutboxState>& listed, bool send);
     // Leaves out the buttons that send: the window refuses to send (a refused product file).
     void refuseSending();
 
@@ -51,10 +56,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Lists again the states last listed, and the queued rows.
-    void relist();
+    // Lists again the states last listed, and the queued rows, and sends.
+    void sendAgain();
     void drain();
-    void finish(const OutboxCounts& counts, const QString& failure);
+    void finish(const OutboxCounts& counts, const QString& failure, bool sent);
+    // Once the last of what the run told is in the list.
+    void complete();
     void showCounts();
     void showEnd(bool ended);
     void retryClick();
@@ -63,6 +70,7 @@ private:
 
     OutboxRun& run_;
     Dialogs& dialogs_;
+    EventGuard guard_;
     OutboxOutcomeModel* model_;
     QTimer* drainTimer_;
     QLabel* lbCount_;
@@ -75,6 +83,11 @@ private:
     QPushButton* bDiscard_;
     QPushButton* bClose_;
     QList<OutboxState> listed_;
+    // What the run told and the list has still to take in, oldest first.
+    QList<OutboxRunEvent> pending_;
+    qsizetype pendingAt_ = 0;
+    // How the run ended, once it has: counts, failure, whether it sent.
+    std::optional<std::tuple<OutboxCounts, QString, bool>> ended_;
     bool sendingRefused_ = false;
     QString unlogged_;
 };

@@ -30,13 +30,13 @@ Outbox::Enqueued OutboxRun::enqueue(const QList<OutboxRecipient>& recipients, co
     return queued;
 }
 
-void OutboxRun::start() {
+void OutboxRun::start(const QList<OutboxState>& listed, bool send) {
     if (running_) return;
     if (thread_.joinable()) thread_.join();
-    lock();
+    if (send) lock();
     stopAsked_ = false;
     running_ = true;
-    thread_ = std::thread([this] { work(); });
+    thread_ = std::thread([this, listed, send] { work(listed, send); });
 }
 
 void OutboxRun::stop() {
@@ -50,57 +50,65 @@ QList<OutboxRunEvent> OutboxRun::takeEvents() {
     return std::exchange(events_, {});
 }
 
-void OutboxRun::push(OutboxRunEvent event) {
+// The rows go without their message: a long list would hold it once per recipient.
+void OutboxRun::push(OutboxRunEvent::Kind kind, OutboxRow row, const QString& reason) {
+    row.text.clear();
     QMutexLocker hold(&mutex_);
-    events_.append(std::move(event));
+    events_.append({kind, std::move(row), reason});
 }
 
 // The thread has a connection of its own to the outbox: the user interface thread's
-// stays idle meanwhile. What the run tells is queued for takeEvents; its end comes as
-// a queued call, which is dropped if this object is gone by then.
-void OutboxRun::work() {
+// stays idle meanwhile. The listing comes first, so that a row's later changes come
+// after it. The end comes as a queued call, which is dropped if this object is gone
+// by then.
+void OutboxRun::work(const QList<OutboxState>& listed, bool send) {
     OutboxCounts counts;
     QString failure;
     try {
         Outbox box(setup_.outboxPath);
-        OutboxSender::Settings settings{
-            .post = OutboxGatewayPost(setup_.post),
-            .log = setup_.log.get(),
-            .minIntervalMs = setup_.minIntervalMs,
-            .events = {.posting = [this](const OutboxRow& row) { push({OutboxRunEvent::Kind::Posting, row, {}}); },
-                       .outcome = [this](const OutboxRow& row) { push({OutboxRunEvent::Kind::Outcome, row, {}}); },
-                       .logFailed =
-                           [this](const QString& reason) { push({OutboxRunEvent::Kind::LogFailed, {}, reason}); }}};
-        OutboxSender sender(box, std::move(settings));
-        {
-            QMutexLocker hold(&mutex_);
-            sender_ = &sender;
+        if (!listed.isEmpty())
+            box.ForEach(
+                listed,
+                [this](const OutboxRow& row) {
+                    push(OutboxRunEvent::Kind::Listed, row);
+                    return !stopAsked_;
+                },
+                messageId_);
+        if (send) {
+            using Kind = OutboxRunEvent::Kind;
+            OutboxSender::Settings settings{
+                .post = OutboxGatewayPost(setup_.post),
+                .log = setup_.log.get(),
+                .minIntervalMs = setup_.minIntervalMs,
+                .events = {.posting = [this](const OutboxRow& row) { push(Kind::Posting, row); },
+                           .outcome = [this](const OutboxRow& row) { push(Kind::Outcome, row); },
+                           .logFailed = [this](const QString& reason) { push(Kind::LogFailed, {}, reason); }}};
+            OutboxSender sender(box, std::move(settings));
+            {
+                QMutexLocker hold(&mutex_);
+                sender_ = &sender;
+            }
+            const auto forget = qScopeGuard([this] {
+                QMutexLocker hold(&mutex_);
+                sender_ = nullptr;
+            });
+            if (stopAsked_) sender.Stop();
+            counts = sender.Run(messageId_);
+        } else {
+            counts = box.Counts(messageId_);
         }
-        const auto forget = qScopeGuard([this] {
-            QMutexLocker hold(&mutex_);
-            sender_ = nullptr;
-        });
-        if (stopAsked_) sender.Stop();
-        counts = sender.Run(messageId_);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
     QMetaObject::invokeMethod(
         this,
-        [this, counts, failure] {
+        [this, counts, failure, send] {
             if (thread_.joinable()) thread_.join();
             lock_.reset();
             running_ = false;
-            emit finished(counts, failure);
+            emit finished(counts, failure, send);
         },
         Qt::QueuedConnection);
-}
-
-OutboxCounts OutboxRun::counts() const { return outbox().Counts(messageId_); }
-
-void OutboxRun::forEach(const QList<OutboxState>& states,
-                        const std::function<bool(const OutboxRow&)>& visit) const {
-    outbox().ForEach(states, visit, messageId_);
 }
 
 int OutboxRun::requeue(const QList<OutboxState>& states) { return outbox().Requeue(states, messageId_); }

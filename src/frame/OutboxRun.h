@@ -17,17 +17,17 @@
 
 // What a run of the outbox tells, in the order it happened.
 struct OutboxRunEvent {
-    enum class Kind { Posting, Outcome, LogFailed };
+    enum class Kind { Listed, Posting, Outcome, LogFailed };
     Kind kind = Kind::Outcome;
-    OutboxRow row;   // Posting, Outcome
+    OutboxRow row;   // Listed, Posting, Outcome; without its text
     QString reason;  // LogFailed
 };
 
-// Sends an outbox's queued rows on a thread of its own, for the window: the user
-// interface thread starts it, takes what it told so far as often as it repaints, and
-// hears when it has ended. The send lock is held from start() until finished; the
-// outbox's other work here (counts, requeue, discard, listing) is done on the calling
-// thread between runs, through a connection of its own.
+// Lists an outbox's rows and sends its queued ones on a thread of its own, for the
+// window: the user interface thread starts it, takes what it told so far as often as
+// it repaints, and hears when it has ended. The send lock is held from a sending
+// start() until finished; the outbox's other work here (queueing, requeue, discard)
+// is done on the calling thread between runs, through a connection of its own.
 class OutboxRun : public QObject {
     Q_OBJECT
 
@@ -39,22 +39,26 @@ public:
         std::shared_ptr<OutboxLog> log;  // where sent rows' lines go
     };
 
-    OutboxRun(Setup setup, QObject* parent = nullptr);
+    explicit OutboxRun(Setup setup, QObject* parent = nullptr);
     // Stops a run still going and waits for its thread.
     ~OutboxRun() override;
 
-    // The message whose rows the run sends: the one enqueued here, else every message.
+    // The message whose rows the run lists and sends: the one enqueued here, else
+    // every message.
     const QString& messageId() const { return messageId_; }
 
     // Takes the send lock now, if the run does not hold it: another program holding it
     // is raised here.
     void lock();
-    // Queues the message to the recipients (see Outbox::Enqueue); the run then sends
-    // and counts that message's rows only.
+    // Queues the message to the recipients (see Outbox::Enqueue); the run then lists,
+    // sends and counts that message's rows only.
     Outbox::Enqueued enqueue(const QList<OutboxRecipient>& recipients, const QString& text, bool log);
-    // Takes the send lock (see lock) and starts sending.
-    void start();
-    // Asks the run to stop (see OutboxSender::Stop); finished follows.
+
+    // Tells the rows in the `listed` states (Listed, in queue order), then, when `send`,
+    // takes the send lock (see lock) and sends the queued ones.
+    void start(const QList<OutboxState>& listed, bool send);
+    // Asks the run to stop: the listing ends, and the sending as OutboxSender::Stop
+    // says; finished follows.
     void stop();
     bool running() const { return running_; }
     bool stopAsked() const { return stopAsked_; }
@@ -63,19 +67,17 @@ public:
     QList<OutboxRunEvent> takeEvents();
 
     // Between runs.
-    OutboxCounts counts() const;
-    void forEach(const QList<OutboxState>& states, const std::function<bool(const OutboxRow&)>& visit) const;
     int requeue(const QList<OutboxState>& states);
     int discard(const QList<OutboxState>& states);
 
 signals:
-    // The run has ended: the rows by state as they stand, and what ended it early (a
-    // failure to read or write the outbox) or nothing.
-    void finished(const OutboxCounts& counts, const QString& failure);
+    // The run has ended: the rows by state as they stand, what ended it early (a
+    // failure to read or write the outbox) or nothing, and whether it sent.
+    void finished(const OutboxCounts& counts, const QString& failure, bool sent);
 
 private:
-    void work();
-    void push(OutboxRunEvent event);
+    void work(const QList<OutboxState>& listed, bool send);
+    void push(OutboxRunEvent::Kind kind, OutboxRow row, const QString& reason = {});
     Outbox& outbox() const;
 
     Setup setup_;

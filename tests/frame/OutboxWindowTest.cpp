@@ -255,7 +255,7 @@ TEST_F(OutboxWindowTest, EscMidwayLeavesThatOneUncertainAndTheRestQueued) {
         return true;
     },
                [&] {
-                   OutboxProgressDialog* d = progress();
+                   OutboxProgressDialog* d = ended();
                    if (!d) return false;
                    after = lines(*d);
                    click(*d, "bClose");
