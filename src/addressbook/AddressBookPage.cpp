@@ -3,6 +3,7 @@
 
 #include "addressbook/AddressBookListModel.h"
 #include "addressbook/AddressBookStore.h"
+#include "addressbook/GroupMembership.h"
 #include "addressbook/NumberRules.h"
 #include "addressbook/OperatorTexts.h"
 #include "addressbook/SortKeyCompare.h"
@@ -12,8 +13,13 @@
 #include "platform/ZelvanoError.h"
 #include "ui_AddressBookPage.h"
 #include "widgets/DropDownList.h"
+#include "widgets/PartlyCheckedIcon.h"
+#include "widgets/PopupMenu.h"
 
 #include <QAction>
+#include <QMenu>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +30,17 @@ constexpr int kEditEntryPicture = 37;
 constexpr int kApplyEntryPicture = 38;
 constexpr int kNumberFormatsPicture = 45;
 
+// The only row the choice holds; -1 when it holds none or several.
+int onlyChosenRow(const QItemSelectionModel& choice) {
+    int only = -1;
+    for (const QItemSelectionRange& range : choice.selection())
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (only >= 0 && row != only) return -1;
+            only = row;
+        }
+    return only;
+}
+
 }  // namespace
 
 AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
@@ -33,7 +50,9 @@ AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
       statusBar_(context.statusBar),
       gateways_(context.gateways),
       guard_(context.guard),
-      rows_(new AddressBookListModel(this)) {
+      rows_(new AddressBookListModel(this)),
+      pmAddressBook(new QMenu(this)),
+      pmGroups(NewPopupMenu(this)) {
     ui_->setupUi(this);
     RestrictTextFieldsToCp1251(this);
     aABApply = context.actions.Add(QStringLiteral("aABApply"), {.caption = QStringLiteral("Добавить"),
@@ -68,6 +87,8 @@ AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
     ui_->ListView3->setModel(rows_);
     ui_->ListView3->SetColumnClick(true);
     ui_->ListView3->SetHideSelection(false);
+    ui_->ListView3->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui_->ListView3->setContextMenuPolicy(Qt::CustomContextMenu);
     const int columnWidths[] = {90, 90, 68, 80};
     for (int column = 0; column < 4; ++column) ui_->ListView3->setColumnWidth(column, columnWidths[column]);
 
@@ -82,6 +103,19 @@ AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
     on(ui_->ListView3, &TReportListView::Change, &AddressBookPage::ListView3Change);
     on(ui_->ListView3, &TReportListView::SelectItem, &AddressBookPage::ListView3SelectItem);
     on(ui_->ListView3, &TReportListView::ColumnClick, &AddressBookPage::ListView3ColumnClick);
+    // With several rows chosen the current row can move within the choice (a right
+    // click, Ctrl with the arrows), and the editor goes with it.
+    on(ui_->ListView3->selectionModel(), &QItemSelectionModel::currentChanged, &AddressBookPage::currentRowChange);
+
+    pmAddressBook->setObjectName(QStringLiteral("pmAddressBook"));
+    miWriteToChosen = pmAddressBook->addAction(QString());
+    miWriteToChosen->setObjectName(QStringLiteral("miWriteToChosen"));
+    pmGroups->setObjectName(QStringLiteral("pmGroups"));
+    pmGroups->setTitle(QStringLiteral("Группы"));
+    pmAddressBook->addMenu(pmGroups);
+    on(ui_->ListView3, &QWidget::customContextMenuRequested, &AddressBookPage::ListView3ContextPopup);
+    on(miWriteToChosen, &QAction::triggered, [this] { emit writeToChosen(menuEntries_); });
+    on(pmGroups, &QMenu::triggered, &AddressBookPage::pmGroupsClick);
 }
 
 AddressBookPage::~AddressBookPage() = default;
@@ -108,6 +142,7 @@ int AddressBookPage::LoadAddressBookList() {
     aABDeleteNumber->setEnabled(false);
     ui_->sbEditNumber->setEnabled(false);
     statusBar_.setPanelText(1, QString());
+    shownEntry_.clear();
     // A damaged entry is listed with the others, so that it can be mended or deleted.
     if (!damage.isEmpty()) guard_.report(ZelvanoError(damage));
     return count;
@@ -234,8 +269,14 @@ void AddressBookPage::aABDeleteNumberExecute() {
 
 void AddressBookPage::aHelpPhoneFormatExecute() { services_.help.ShowTopic(kNumberFormatsTopic); }
 
-void AddressBookPage::ListView3Change(const QModelIndex& Item) {
-    const QString name = Item.data().toString();
+// Heard for every row whose choice changes; what counts is which entry the editor
+// follows afterwards. A plain click or arrow key makes it the new row, as with a single
+// choice; a Ctrl+A or a Shift+click that keeps it changes nothing shown.
+void AddressBookPage::ListView3Change(const QModelIndex&) {
+    const QString name = selectedEntry();
+    if (name == shownEntry_) return;
+    shownEntry_ = name;
+    if (name.isEmpty()) return;
     if (!ui_->Panel6->isHidden()) {
         state_.AddMode = false;
         state_.EditedEntryName = name;
@@ -247,9 +288,17 @@ void AddressBookPage::ListView3Change(const QModelIndex& Item) {
     statusBar_.setPanelText(1, AddressBookEntryDescription(name, entry.phone, texts.operatorName, texts.regionName));
 }
 
-void AddressBookPage::ListView3SelectItem(const QModelIndex&, bool Selected) {
-    ui_->sbEditNumber->setEnabled(Selected);
-    aABDeleteNumber->setEnabled(Selected);
+void AddressBookPage::ListView3SelectItem(const QModelIndex&, bool) { enableEntryButtons(); }
+
+void AddressBookPage::currentRowChange() {
+    ListView3Change(ui_->ListView3->currentIndex());
+    enableEntryButtons();
+}
+
+void AddressBookPage::enableEntryButtons() {
+    const bool followed = !selectedEntry().isEmpty();
+    ui_->sbEditNumber->setEnabled(followed);
+    aABDeleteNumber->setEnabled(followed);
 }
 
 void AddressBookPage::ListView3ColumnClick(int Column) {
@@ -266,7 +315,49 @@ int AddressBookPage::ListView3Compare(const QModelIndex& Item1, const QModelInde
     return CompareSortKeys(key(Item1), key(Item2));
 }
 
+void AddressBookPage::ListView3ContextPopup(const QPoint& Pos) {
+    menuEntries_ = chosenEntries();
+    const ChosenEntriesMenu menu = MenuForChosenEntries(menuEntries_, NavigationGroups(), EntryGroups);
+    menuGroups_ = menu.groups;
+    miWriteToChosen->setText(menu.writeCaption);
+    miWriteToChosen->setEnabled(menu.canWrite);
+    pmGroups->setEnabled(menu.groupsEnabled);
+    pmGroups->clear();
+    if (menuGroups_.isEmpty()) pmGroups->addAction(kNoGroupsCaption)->setEnabled(false);
+    const QIcon partly = PartlyCheckedIcon(*pmGroups);
+    for (qsizetype i = 0; i < menuGroups_.size(); ++i) {
+        const GroupChoice& choice = menuGroups_[i];
+        QAction* item = pmGroups->addAction(choice.group.caption);
+        item->setData(i);
+        item->setCheckable(true);
+        item->setChecked(choice.state == Qt::Checked);
+        if (choice.state == Qt::PartiallyChecked) item->setIcon(partly);
+    }
+    // A click gives the point under the pointer, the Menu key the current row's centre:
+    // both in the list's viewport.
+    pmAddressBook->popup(ui_->ListView3->viewport()->mapToGlobal(Pos));
+}
+
+void AddressBookPage::pmGroupsClick(const QAction* Item) {
+    const QVariant index = Item->data();
+    if (!index.isValid()) return;
+    ChooseGroup(menuEntries_, menuGroups_.at(index.toInt()));
+}
+
 QString AddressBookPage::selectedEntry() const {
-    const QModelIndexList selected = ui_->ListView3->selectionModel()->selectedRows();
-    return selected.isEmpty() ? QString() : selected.first().data().toString();
+    const QItemSelectionModel& choice = *ui_->ListView3->selectionModel();
+    const QModelIndex current = ui_->ListView3->currentIndex();
+    if (current.isValid() && choice.isRowSelected(current.row())) return current.siblingAtColumn(0).data().toString();
+    const int only = onlyChosenRow(choice);
+    return only >= 0 ? rows_->index(only, 0).data().toString() : QString();
+}
+
+QStringList AddressBookPage::chosenEntries() const {
+    QModelIndexList chosen = ui_->ListView3->selectionModel()->selectedRows();
+    std::sort(chosen.begin(), chosen.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList names;
+    names.reserve(chosen.size());
+    for (const QModelIndex& row : chosen) names.append(row.data().toString());
+    return names;
 }

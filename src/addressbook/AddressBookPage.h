@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "addressbook/ChosenEntriesMenu.h"
 #include "frame/PageContext.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -11,7 +13,9 @@
 class AddressBookListModel;
 class LoadedGateways;
 class QAction;
+class QMenu;
 class QModelIndex;
+class QPoint;
 
 namespace Ui {
 class AddressBookPage;
@@ -22,7 +26,13 @@ class AddressBookPage;
 // such an entry stores the gateway's id as its OperatorCode.
 // It and the recipient picker meet only in the store, which each reads when it is
 // shown.
+// The list takes several rows at once (Ctrl and Shift with a click or the arrows,
+// Ctrl+A); the editor, the status bar's description and the edit and delete buttons
+// follow the current row. The list's context menu writes to the chosen entries and
+// puts them into the navigation groups or takes them out.
 class AddressBookPage : public QWidget {
+    Q_OBJECT
+
 public:
     AddressBookPage(const PageContext& context, QWidget* parent);
     ~AddressBookPage() override;
@@ -41,6 +51,11 @@ public:
     void tsAddressBookShow();
     // Opens the editor for adding; also the recipient menu's "Добавить номер...".
     void sbAddNumberClick();
+
+signals:
+    // The context menu's "Написать выбранным (N)" was chosen: the entries' names in the
+    // order of the list.
+    void writeToChosen(const QStringList& names);
 
 private:
     // Refills ListView3 from the store and gives the number of entries.
@@ -62,10 +77,20 @@ private:
     void aHelpPhoneFormatExecute();
     void ListView3Change(const QModelIndex& Item);
     void ListView3SelectItem(const QModelIndex& Item, bool Selected);
+    // The current row moved, within the choice or with it.
+    void currentRowChange();
+    // Edit and delete work on the entry the editor follows, when there is one.
+    void enableEntryButtons();
     void ListView3ColumnClick(int Column);
     int ListView3Compare(const QModelIndex& Item1, const QModelIndex& Item2) const;
-    // The name of the selected row's entry; empty when no row is selected.
+    // The list's context menu, for the entries chosen when it opens.
+    void ListView3ContextPopup(const QPoint& Pos);
+    void pmGroupsClick(const QAction* Item);
+    // The entry the editor and the status bar follow: the current row's when it is
+    // chosen, else the only chosen row's; empty when neither.
     QString selectedEntry() const;
+    // The names of the chosen rows, in the order of the list.
+    QStringList chosenEntries() const;
 
     std::unique_ptr<Ui::AddressBookPage> ui_;
     PlatformServices services_;
@@ -73,8 +98,17 @@ private:
     LoadedGateways& gateways_;
     EventGuard guard_;
     State state_;
+    // The entry the status bar describes since the list was filled: a change of the
+    // choice that keeps it needs no new reading.
+    QString shownEntry_;
     AddressBookListModel* rows_;
     QAction* aABApply;
     QAction* aABDeleteNumber;
     QAction* aHelpPhoneFormat;
+    QMenu* pmAddressBook;
+    QAction* miWriteToChosen;
+    QMenu* pmGroups;
+    // The entries and the groups' items of the context menu's last opening.
+    QStringList menuEntries_;
+    QList<GroupChoice> menuGroups_;
 };

@@ -78,7 +78,7 @@ TEST_F(AddressBookPageTest, ControlsStandWhereTheFormPutsThem) {
         EXPECT_EQ(list()->model()->headerData(i, Qt::Horizontal).toString(), headers[i]);
         EXPECT_EQ(list()->columnWidth(i), widths[i]) << i;
     }
-    EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(list()->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(list()->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(list()->cursor().shape(), Qt::PointingHandCursor);
