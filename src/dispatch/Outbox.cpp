@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <map>
 #include <utility>
 
 namespace {
@@ -65,23 +66,41 @@ int waitForOtherWriter(void*, int attempts) {
 }
 
 OutboxState stateFromName(const QString& name) {
-    for (OutboxState s : {OutboxState::Queued, OutboxState::Posting, OutboxState::Sent, OutboxState::Failed,
-                          OutboxState::Uncertain})
+    for (OutboxState s :
+         {OutboxState::Queued, OutboxState::Posting, OutboxState::Sent, OutboxState::Failed, OutboxState::Uncertain})
         if (OutboxStateName(s) == name) return s;
     return OutboxState::Uncertain;
 }
 
 qint64 wallNowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
-// One prepared statement, reset when it goes out of scope; a failure to prepare,
-// bind or step is a ZelvanoError naming the file.
+[[noreturn]] void failOn(sqlite3* db, const QString& path) {
+    throw ZelvanoError(QStringLiteral("Не удалось прочитать или записать очередь сообщений %1: %2")
+                           .arg(QDir::toNativeSeparators(path), QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const QString& path, const QByteArray& sql, unsigned flags = 0) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql.constData(), static_cast<int>(sql.size()), flags, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        failOn(db, path);
+    }
+    return stmt;
+}
+
+// One statement in use: made for this use alone, or lent by the outbox's cache; reset
+// when it goes out of scope. A failure to step is a ZelvanoError naming the file.
 class Statement {
 public:
-    Statement(sqlite3* db, const QString& path, const QByteArray& sql) : db_(db), path_(path) {
-        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
-            fail();
+    Statement(sqlite3* db, const QString& path, const QByteArray& sql)
+        : db_(db), path_(path), stmt_(prepare(db, path, sql)), owned_(true) {}
+    Statement(sqlite3* db, const QString& path, sqlite3_stmt* lent) : db_(db), path_(path), stmt_(lent) {}
+    ~Statement() {
+        if (owned_)
+            sqlite3_finalize(stmt_);
+        else
+            reset();
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -136,19 +155,15 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const {
-        throw ZelvanoError(QStringLiteral("Не удалось прочитать или записать очередь сообщений %1: %2")
-                               .arg(QDir::toNativeSeparators(path_), QString::fromUtf8(sqlite3_errmsg(db_))));
-    }
+    [[noreturn]] void fail() const { failOn(db_, path_); }
 
     sqlite3* db_;
     const QString& path_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool owned_ = false;
 };
 
-void exec(sqlite3* db, const QString& path, const char* sql) {
-    Statement(db, path, sql).run();
-}
+void exec(sqlite3* db, const QString& path, const char* sql) { Statement(db, path, sql).run(); }
 
 // BEGIN IMMEDIATE: the write lock is taken at once, waiting for another writer,
 // instead of failing later when a read would turn into a write.
@@ -225,8 +240,8 @@ FileKind checkFile(sqlite3* db, const QString& path) {
     const auto sqliteFailure = [&] {
         const QString why = QString::fromUtf8(sqlite3_errmsg(db));
         if (isDamage(rc)) fail(why);
-        throw ZelvanoError(QStringLiteral("Не удалось открыть очередь сообщений %1: %2")
-                               .arg(QDir::toNativeSeparators(path), why));
+        throw ZelvanoError(
+            QStringLiteral("Не удалось открыть очередь сообщений %1: %2").arg(QDir::toNativeSeparators(path), why));
     };
     const std::optional<QString> verdict = probeText(db, "PRAGMA quick_check(1)", &rc);
     if (!verdict) sqliteFailure();
@@ -247,18 +262,41 @@ FileKind checkFile(sqlite3* db, const QString& path) {
 
 }  // namespace
 
+// The statements the sender runs for every row, prepared once for the connection.
+struct Outbox::Statements {
+    explicit Statements(sqlite3* db) : db(db) {}
+    ~Statements() {
+        for (auto& [sql, stmt] : prepared) sqlite3_finalize(stmt);
+    }
+    sqlite3_stmt* get(const QString& path, const QByteArray& sql) {
+        sqlite3_stmt*& stmt = prepared[sql];
+        if (!stmt) stmt = prepare(db, path, sql, SQLITE_PREPARE_PERSISTENT);
+        return stmt;
+    }
+
+    sqlite3* db;
+    std::map<QByteArray, sqlite3_stmt*> prepared;
+};
+
 QString OutboxStateName(OutboxState state) {
     switch (state) {
-    case OutboxState::Queued: return QStringLiteral("queued");
-    case OutboxState::Posting: return QStringLiteral("posting");
-    case OutboxState::Sent: return QStringLiteral("sent");
-    case OutboxState::Failed: return QStringLiteral("failed");
-    case OutboxState::Uncertain: return QStringLiteral("uncertain");
+        case OutboxState::Queued:
+            return QStringLiteral("queued");
+        case OutboxState::Posting:
+            return QStringLiteral("posting");
+        case OutboxState::Sent:
+            return QStringLiteral("sent");
+        case OutboxState::Failed:
+            return QStringLiteral("failed");
+        case OutboxState::Uncertain:
+            return QStringLiteral("uncertain");
     }
     return {};
 }
 
-QString Outbox::PathIn(const QString& installDir) { return NativePath(installDir + QStringLiteral("\\Data\\Outbox.db")); }
+QString Outbox::PathIn(const QString& installDir) {
+    return NativePath(installDir + QStringLiteral("\\Data\\Outbox.db"));
+}
 
 Outbox::Outbox(const QString& path) : path_(path) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -276,8 +314,8 @@ Outbox::Outbox(const QString& path) : path_(path) {
         checkFile(db_, path_);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         if (sqlite3_db_readonly(db_, "main") != 0)
-            throw ZelvanoError(QStringLiteral("Очередь сообщений %1 недоступна для записи")
-                                   .arg(QDir::toNativeSeparators(path_)));
+            throw ZelvanoError(
+                QStringLiteral("Очередь сообщений %1 недоступна для записи").arg(QDir::toNativeSeparators(path_)));
         // Two processes making a new file at once: the switch of one can find the file
         // locked by the other without the busy handler being asked.
         for (int attempt = 0;; ++attempt) {
@@ -300,6 +338,7 @@ Outbox::Outbox(const QString& path) : path_(path) {
             exec(db_, path_, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion).toUtf8().constData());
         }
         tx.commit();
+        statements_ = std::make_unique<Statements>(db_);
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -307,16 +346,22 @@ Outbox::Outbox(const QString& path) : path_(path) {
     }
 }
 
-Outbox::~Outbox() { sqlite3_close_v2(db_); }
+Outbox::~Outbox() {
+    statements_.reset();
+    sqlite3_close_v2(db_);
+}
 
 Outbox::Enqueued Outbox::Enqueue(const QList<OutboxRecipient>& recipients, const QString& text, bool log) {
     Enqueued result;
     result.messageId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const qint64 now = wallNowMs();
     Transaction tx(db_, path_);
-    Statement insert(db_, path_,
-                     "INSERT INTO outbox(message_id, name, number, gateway, text, state, created_ms, updated_ms, log) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, 'queued', ?6, ?6, ?7)");
+    Statement insert(
+        db_, path_,
+        statements_->get(
+            path_,
+            "INSERT INTO outbox(message_id, name, number, gateway, text, state, created_ms, updated_ms, log) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, 'queued', ?6, ?6, ?7)"));
     QSet<std::pair<QString, int>> seen;
     for (const OutboxRecipient& r : recipients) {
         if (seen.contains({r.number, r.gateway})) {
@@ -339,10 +384,11 @@ constexpr const char* kOfMessage = "(?9 = '' OR message_id = ?9)";
 
 QByteArray sql(const QString& text) { return text.toUtf8(); }
 
+// The gateways as a JSON array, for json_each.
 QString gatewayList(const QList<int>& gateways) {
     QStringList numbers;
     for (int gateway : gateways) numbers << QString::number(gateway);
-    return numbers.join(QLatin1Char(','));
+    return QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 }  // namespace
@@ -355,11 +401,21 @@ OutboxCounts Outbox::Counts(const QString& messageId) const {
     while (q.next()) {
         const int n = static_cast<int>(q.integer(1));
         switch (stateFromName(q.text(0))) {
-        case OutboxState::Queued: counts.queued = n; break;
-        case OutboxState::Posting: counts.posting = n; break;
-        case OutboxState::Sent: counts.sent = n; break;
-        case OutboxState::Failed: counts.failed = n; break;
-        case OutboxState::Uncertain: counts.uncertain = n; break;
+            case OutboxState::Queued:
+                counts.queued = n;
+                break;
+            case OutboxState::Posting:
+                counts.posting = n;
+                break;
+            case OutboxState::Sent:
+                counts.sent = n;
+                break;
+            case OutboxState::Failed:
+                counts.failed = n;
+                break;
+            case OutboxState::Uncertain:
+                counts.uncertain = n;
+                break;
         }
     }
     return counts;
@@ -414,66 +470,83 @@ int Outbox::RecoverInterrupted() {
 
 std::optional<OutboxRow> Outbox::NextDue(qint64 nowMs, const QList<int>& waiting, const QString& messageId) const {
     Statement q(db_, path_,
-                sql(QStringLiteral("SELECT %1 FROM outbox WHERE state = 'queued' AND not_before_ms <= ?1 AND "
-                                   "gateway NOT IN (%2) AND %3 ORDER BY id LIMIT 1")
-                        .arg(QLatin1String(kColumns), gatewayList(waiting), QLatin1String(kOfMessage))));
-    q.bind(1, nowMs).bind(9, messageId);
+                statements_->get(path_, sql(QStringLiteral("SELECT %1 FROM outbox WHERE state = 'queued' AND "
+                                                           "not_before_ms <= ?1 AND gateway NOT IN (SELECT value FROM "
+                                                           "json_each(?2)) AND %2 ORDER BY id LIMIT 1")
+                                                .arg(QLatin1String(kColumns), QLatin1String(kOfMessage)))));
+    q.bind(1, nowMs).bind(2, gatewayList(waiting)).bind(9, messageId);
     if (!q.next()) return std::nullopt;
     return q.row();
 }
 
 std::optional<qint64> Outbox::EarliestDue(const QString& messageId, const QList<int>& waiting) const {
     Statement q(db_, path_,
-                sql(QStringLiteral("SELECT min(not_before_ms) FROM outbox WHERE state = 'queued' AND gateway NOT IN "
-                                   "(%1) AND %2")
-                        .arg(gatewayList(waiting), QLatin1String(kOfMessage))));
-    q.bind(9, messageId);
+                statements_->get(path_, sql(QStringLiteral("SELECT min(not_before_ms) FROM outbox WHERE state = "
+                                                           "'queued' AND gateway NOT IN (SELECT value FROM "
+                                                           "json_each(?2)) AND %1")
+                                                .arg(QLatin1String(kOfMessage)))));
+    q.bind(2, gatewayList(waiting)).bind(9, messageId);
     if (!q.next() || q.isNull(0)) return std::nullopt;
     return q.integer(0);
 }
 
 bool Outbox::MarkPosting(qint64 id, qint64 nowMs) {
     Statement q(db_, path_,
-                "UPDATE outbox SET state = 'posting', tries = tries + 1, updated_ms = ?2 "
-                "WHERE id = ?1 AND state = 'queued'");
+                statements_->get(path_,
+                                 "UPDATE outbox SET state = 'posting', tries = tries + 1, updated_ms = ?2 "
+                                 "WHERE id = ?1 AND state = 'queued'"));
     q.bind(1, id).bind(2, nowMs).run();
     return sqlite3_changes(db_) == 1;
 }
 
 void Outbox::MarkSent(qint64 id, qint64 nowMs) {
     Statement q(db_, path_,
-                "UPDATE outbox SET state = 'sent', reason = '', not_before_ms = 0, sent_ms = ?2, updated_ms = ?2 "
-                "WHERE id = ?1");
+                statements_->get(
+                    path_,
+                    "UPDATE outbox SET state = 'sent', reason = '', not_before_ms = 0, sent_ms = ?2, updated_ms = ?2 "
+                    "WHERE id = ?1"));
     q.bind(1, id).bind(2, nowMs).run();
 }
 
 void Outbox::MarkLogged(qint64 id) {
-    Statement q(db_, path_, "UPDATE outbox SET logged = 1 WHERE id = ?1");
+    // Not waited onto the disk: the next commit takes it there, and should the power go
+    // first, the log is looked at again (ReconcileOutboxLog) and found to hold the line.
+    Statement(db_, path_, statements_->get(path_, "PRAGMA synchronous = NORMAL")).run();
+    Statement q(db_, path_, statements_->get(path_, "UPDATE outbox SET logged = 1 WHERE id = ?1"));
     q.bind(1, id).run();
+    Statement(db_, path_, statements_->get(path_, "PRAGMA synchronous = FULL")).run();
 }
 
 void Outbox::MarkFailed(qint64 id, const QString& reason, qint64 nowMs) {
-    Statement q(db_, path_,
-                "UPDATE outbox SET state = 'failed', reason = ?2, not_before_ms = 0, updated_ms = ?3 WHERE id = ?1");
+    Statement q(
+        db_, path_,
+        statements_->get(
+            path_,
+            "UPDATE outbox SET state = 'failed', reason = ?2, not_before_ms = 0, updated_ms = ?3 WHERE id = ?1"));
     q.bind(1, id).bind(2, reason).bind(3, nowMs).run();
 }
 
 void Outbox::MarkUncertain(qint64 id, const QString& reason, qint64 nowMs) {
-    Statement q(db_, path_,
-                "UPDATE outbox SET state = 'uncertain', reason = ?2, not_before_ms = 0, updated_ms = ?3 "
-                "WHERE id = ?1");
+    Statement q(
+        db_, path_,
+        statements_->get(path_,
+                         "UPDATE outbox SET state = 'uncertain', reason = ?2, not_before_ms = 0, updated_ms = ?3 "
+                         "WHERE id = ?1"));
     q.bind(1, id).bind(2, reason).bind(3, nowMs).run();
 }
 
 void Outbox::PutBack(qint64 id, const QString& reason, qint64 notBeforeMs, bool countTry) {
     Statement q(db_, path_,
-                "UPDATE outbox SET state = 'queued', reason = ?2, not_before_ms = ?3, "
-                "tries = tries - ?4, updated_ms = ?5 WHERE id = ?1 AND state = 'posting'");
+                statements_->get(path_,
+                                 "UPDATE outbox SET state = 'queued', reason = ?2, not_before_ms = ?3, "
+                                 "tries = tries - ?4, updated_ms = ?5 WHERE id = ?1 AND state = 'posting'"));
     q.bind(1, id).bind(2, reason).bind(3, notBeforeMs).bind(4, countTry ? 0 : 1).bind(5, wallNowMs()).run();
 }
 
 std::optional<OutboxRow> Outbox::Row(qint64 id) const {
-    Statement q(db_, path_, sql(QStringLiteral("SELECT %1 FROM outbox WHERE id = ?1").arg(QLatin1String(kColumns))));
+    Statement q(db_, path_,
+                statements_->get(
+                    path_, sql(QStringLiteral("SELECT %1 FROM outbox WHERE id = ?1").arg(QLatin1String(kColumns)))));
     q.bind(1, id);
     if (!q.next()) return std::nullopt;
     return q.row();

@@ -129,6 +129,9 @@ public:
     std::optional<OutboxRow> Row(qint64 id) const;
 
 private:
+    struct Statements;
+
     QString path_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Statements> statements_;
 };

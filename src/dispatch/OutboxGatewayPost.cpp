@@ -26,8 +26,9 @@ OutboxPost OutboxGatewayPost(OutboxPostSettings settings) {
     auto shared = std::make_shared<const OutboxPostSettings>(std::move(settings));
     return [shared](const OutboxRow& row, const std::shared_ptr<SendCancel>& cancel) {
         const OutboxPostSettings& s = *shared;
-        HttpClient client(s.transport ? s.transport(cancel) : std::make_unique<TcpTransport>(
-                                                                  TcpTransport::Redirect{}, TcpTransport::SystemStoreCheck{}, cancel));
+        HttpClient client(s.transport ? s.transport(cancel)
+                                      : std::make_unique<TcpTransport>(TcpTransport::Redirect{},
+                                                                       TcpTransport::SystemStoreCheck{}, cancel));
         client.Request = s.request;
         client.timeouts = s.timeouts;
 

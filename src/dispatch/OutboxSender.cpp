@@ -38,10 +38,9 @@ OutboxSendLock::OutboxSendLock(const Outbox& outbox, int waitMs)
         QString host;
         QString application;
         lock_->getLockInfo(&pid, &host, &application);
-        throw ZelvanoError(
-            QStringLiteral("Очередь сообщений уже отправляет другая программа (%1, процесс %2)")
-                .arg(application.isEmpty() ? QStringLiteral("неизвестная") : application)
-                .arg(pid));
+        throw ZelvanoError(QStringLiteral("Очередь сообщений уже отправляет другая программа (%1, процесс %2)")
+                               .arg(application.isEmpty() ? QStringLiteral("неизвестная") : application)
+                               .arg(pid));
     }
     throw ZelvanoError(QStringLiteral("Не удалось занять очередь сообщений: нельзя создать файл %1")
                            .arg(QDir::toNativeSeparators(outbox.path() + QStringLiteral(".lock"))));
@@ -159,8 +158,12 @@ void OutboxSender::post(const OutboxRow& queued) {
     const OutboxEvents& events = settings_.events;
     // Committed before anything is posted: a post that the program does not live to
     // judge is found in `posting` and never sent again by itself.
-    if (!outbox_.MarkPosting(queued.id, clock.nowMs())) return;
-    OutboxRow row = outbox_.Row(queued.id).value_or(queued);
+    const qint64 postingMs = clock.nowMs();
+    if (!outbox_.MarkPosting(queued.id, postingMs)) return;
+    OutboxRow row = queued;
+    row.state = OutboxState::Posting;
+    row.tries += 1;
+    row.updatedMs = postingMs;
     if (events.posting) events.posting(row);
 
     auto cancel = std::make_shared<SendCancel>();
@@ -205,15 +208,18 @@ void OutboxSender::post(const OutboxRow& queued) {
     }
     state_->lastPostEndMs.insert(row.gateway, clock.nowMs());
     // Outside the post's failures: a row the gateway took is never judged failed.
-    if (sent) outbox_.MarkSent(row.id, clock.nowMs());
+    if (sent) {
+        row.sentMs = row.updatedMs = clock.nowMs();
+        outbox_.MarkSent(row.id, row.sentMs);
+        row.state = OutboxState::Sent;
+        row.reason.clear();
+        row.notBeforeMs = 0;
+    }
 
     if (sent && row.log && settings_.log) {
         try {
-            const std::optional<OutboxRow> done = outbox_.Row(row.id);
-            if (done) {
-                settings_.log->Append(*done);
-                outbox_.MarkLogged(row.id);
-            }
+            settings_.log->Append(row);
+            outbox_.MarkLogged(row.id);
         } catch (const ZelvanoError& e) {
             if (events.logFailed) events.logFailed(e.message());
         }

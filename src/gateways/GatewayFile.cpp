@@ -363,11 +363,11 @@ int claimedId(const JsonValue& root) {
 
 const QStringList& GatewayFileKeys() {
     static const QStringList keys = {
-        QStringLiteral("$schema"),     QStringLiteral("id"),         QStringLiteral("name"),
-        QStringLiteral("description"), QStringLiteral("method"),     QStringLiteral("url"),
-        QStringLiteral("charset"),     QStringLiteral("headers"),    QStringLiteral("form"),
-        QStringLiteral("json"),        QStringLiteral("basic_auth"), QStringLiteral("success"),
-        QStringLiteral("error"),       QStringLiteral("segments"),   QStringLiteral("ca_file"),
+        QStringLiteral("$schema"),        QStringLiteral("id"),         QStringLiteral("name"),
+        QStringLiteral("description"),    QStringLiteral("method"),     QStringLiteral("url"),
+        QStringLiteral("charset"),        QStringLiteral("headers"),    QStringLiteral("form"),
+        QStringLiteral("json"),           QStringLiteral("basic_auth"), QStringLiteral("success"),
+        QStringLiteral("error"),          QStringLiteral("segments"),   QStringLiteral("ca_file"),
         QStringLiteral("min_interval_ms")};
     return keys;
 }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "OutboxFakeClock.h"
+
 #include "dispatch/OutboxSender.h"
 #include "net/GatewayBusyError.h"
 #include "net/SendCancel.h"
@@ -14,23 +16,6 @@
 
 namespace {
 
-// A clock that jumps to the time waited for: a test of back-off and pacing waits for
-// nothing.
-struct FakeClock {
-    qint64 now = 1'000'000;
-    int waits = 0;
-
-    OutboxClock clock() {
-        return {[this] { return now; },
-                [this](qint64 until) {
-                    ++waits;
-                    now = std::max(now, until);
-                    return true;
-                },
-                [] {}};
-    }
-};
-
 // What the post does on each try of a number: throws, or returns (taken).
 using Try = std::function<void()>;
 
@@ -42,7 +27,7 @@ struct Post {
 struct SenderFixture {
     QTemporaryDir dir;
     Outbox outbox{dir.filePath(QStringLiteral("Outbox.db"))};
-    FakeClock fake;
+    OutboxFakeClock fake;
     QList<Post> posts;
     // By number, the outcome of each try in turn; past the last, taken.
     std::map<QString, QList<Try>> tries;
@@ -58,7 +43,7 @@ struct SenderFixture {
     OutboxSender::Settings settings() {
         OutboxSender::Settings s;
         s.post = [this](const OutboxRow& row, const std::shared_ptr<SendCancel>& cancel) {
-            posts.append({fake.now, row.number});
+            posts.append({fake.elapsed(), row.number});
             if (onPost) onPost(row, cancel);
             QList<Try>& left = tries[row.number];
             if (!left.isEmpty()) left.takeFirst()();
@@ -75,20 +60,20 @@ struct SenderFixture {
 
     OutboxRow rowOf(const QString& number) {
         OutboxRow found;
-        outbox.ForEach({OutboxState::Queued, OutboxState::Posting, OutboxState::Sent, OutboxState::Failed,
-                        OutboxState::Uncertain},
-                       [&](const OutboxRow& row) {
-                           if (row.number != number) return true;
-                           found = row;
-                           return false;
-                       });
+        outbox.ForEach(
+            {OutboxState::Queued, OutboxState::Posting, OutboxState::Sent, OutboxState::Failed, OutboxState::Uncertain},
+            [&](const OutboxRow& row) {
+                if (row.number != number) return true;
+                found = row;
+                return false;
+            });
         return found;
     }
 
     QList<qint64> postTimes(const QString& number) const {
         QList<qint64> times;
         for (const Post& p : posts)
-            if (p.number == number) times.append(p.at - 1'000'000);
+            if (p.number == number) times.append(p.at);
         return times;
     }
 };
@@ -136,7 +121,8 @@ TEST(OutboxSender, RetriesOnlyWhatSurelyDidNotReachTheGatewayOrWhatItAskedToRepe
         {"429 with Retry-After 5", {[] { Busy(5); }}, OutboxState::Sent, {0, 5000}},
         {"503 with Retry-After 0", {[] { Busy(0); }}, OutboxState::Sent, {0, 0}},
         {"Retry-After beyond a minute waits a minute", {[] { Busy(3600); }}, OutboxState::Sent, {0, 60000}},
-        {"429 without Retry-After: the back-off", {[] { Busy(std::nullopt); }, [] { Busy(std::nullopt); }},
+        {"429 without Retry-After: the back-off",
+         {[] { Busy(std::nullopt); }, [] { Busy(std::nullopt); }},
          OutboxState::Sent,
          {0, 2000, 6000}},
         {"429 every time: failed after three retries",
@@ -193,7 +179,7 @@ TEST(OutboxSender, KeepsEachGatewaysMinimumIntervalBetweenItsPosts) {
     f.run();
 
     QList<std::pair<qint64, QString>> order;
-    for (const Post& p : f.posts) order.append({p.at - 1'000'000, p.number});
+    for (const Post& p : f.posts) order.append({p.at, p.number});
     const QList<std::pair<qint64, QString>> expected = {
         {0, "111"}, {0, "444"}, {0, "555"}, {1500, "222"}, {3000, "333"}};
     EXPECT_EQ(order, expected);

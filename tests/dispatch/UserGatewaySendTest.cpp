@@ -13,7 +13,9 @@
 #include "dispatch/UserGatewaySend.h"
 #include "gateways/GatewayCatalogue.h"
 #include "gateways/GatewaySecrets.h"
+#include "net/GatewayBusyError.h"
 #include "net/SendUncertainError.h"
+#include "net/UnreachedGatewayError.h"
 #include "platform/Cp1251.h"
 #include "support/FailureOf.h"
 #include "support/FakeKeyring.h"
@@ -459,4 +461,48 @@ TEST_F(UserGatewaySendTest, ASendToAGatewayNotLoadedNamesTheFolderOrTheFile) {
         QStringLiteral("Шлюза с номером 140 нет в папке %1; возможно, он в файле с ошибкой: typo.json, строка 1")
             .arg(folder)))
         << reasonWith(folder).toStdString();
+}
+
+// What the outbox tells apart in a user's gateway's send: a gateway it never reached
+// (no TLS) and one that asked to be tried later (429, 503, by its rules not sent);
+// any other refusal stays a failure.
+TEST_F(UserGatewaySendTest, TellsAnUnreachedGatewayAndABusyOneApart) {
+    const UserGateway gateway = GatewayFrom(kBearerGateway);
+    const auto outcome = [&](FakeGateway& fake) -> std::pair<QString, std::optional<int>> {
+        LoopbackClient loopback(fake.port());
+        try {
+            PostGatewaySend(loopback.client, prepare(gateway));
+        } catch (const UnreachedGatewayError&) {
+            return {QStringLiteral("unreached"), std::nullopt};
+        } catch (const GatewayBusyError& e) {
+            return {QStringLiteral("busy"), e.retryAfterSeconds()};
+        } catch (const ZelvanoError&) {
+            return {QStringLiteral("failed"), std::nullopt};
+        }
+        return {QStringLiteral("sent"), std::nullopt};
+    };
+    {
+        FakeGateway fake({.tls = FakeGateway::Tls::Untrusted});
+        const QString reason = sendTo(fake, gateway);
+        EXPECT_EQ(outcome(fake).first, QStringLiteral("unreached"));
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("Не удалось установить защищённое соединение")))
+            << reason.toStdString();
+    }
+    const struct {
+        QByteArray reply;
+        const char* kind;
+        std::optional<int> retryAfter;
+    } cases[] = {
+        {"HTTP/1.1 429 Too Many Requests\r\nRetry-After: 30\r\nContent-Length: 0\r\n\r\n", "busy", 30},
+        {"HTTP/1.1 503 Unavailable\r\nContent-Length: 0\r\n\r\n", "busy", std::nullopt},
+        {"HTTP/1.1 500 Oops\r\nRetry-After: 30\r\nContent-Length: 0\r\n\r\n", "failed", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.constData());
+        FakeGateway fake({.tls = FakeGateway::Tls::Trusted});
+        fake.script({{c.reply}});
+        const auto [kind, retryAfter] = outcome(fake);
+        EXPECT_EQ(kind, QString::fromLatin1(c.kind));
+        EXPECT_EQ(retryAfter, c.retryAfter);
+    }
 }

@@ -2,7 +2,10 @@
 #include "support/FakeGateway.h"
 #include "support/LoopbackClient.h"
 
+#include "net/GatewayBusyError.h"
+#include "net/SendCancel.h"
 #include "net/SendUncertainError.h"
+#include "net/UnreachedGatewayError.h"
 #include "platform/ZelvanoError.h"
 
 #include <QElapsedTimer>
@@ -26,6 +29,16 @@ QString failureOf(Request request) {
     } catch (const ZelvanoError& e) {
         return e.message().isEmpty() ? QStringLiteral("(no text)") : e.message();
     }
+}
+
+// How a failed request is told apart: by those who may try again (the outbox).
+enum class Kind { Unreached, Busy, Uncertain, Failed };
+
+Kind KindOf(const ZelvanoError& e) {
+    if (dynamic_cast<const UnreachedGatewayError*>(&e)) return Kind::Unreached;
+    if (dynamic_cast<const GatewayBusyError*>(&e)) return Kind::Busy;
+    if (dynamic_cast<const SendUncertainError*>(&e)) return Kind::Uncertain;
+    return Kind::Failed;
 }
 
 FakeGateway::Reply keepAlive(const QByteArray& head = "HTTP/1.1 200 OK") {
@@ -76,18 +89,25 @@ TEST(HttpClient, TellsAnUnknownOutcomeFromAFailure) {
     struct Case {
         const char* what;
         std::optional<FakeGateway::Reply> reply;  // none: the connection is refused
-        bool uncertain;
+        Kind kind;
         const char* reasonPart;
+        std::optional<int> retryAfter = std::nullopt;
     };
     const Case cases[] = {
-        {"a refused connection", std::nullopt, false, "отказал в соединении"},
-        {"a refusal", FakeGateway::Reply{"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n"}, false, "500 Oops"},
-        {"closed after the request", FakeGateway::Reply{""}, true, "ничего не ответив"},
-        {"a reply cut short", FakeGateway::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}, true,
+        {"a refused connection", std::nullopt, Kind::Unreached, "отказал в соединении"},
+        {"a refusal", FakeGateway::Reply{"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n"}, Kind::Failed, "500 Oops"},
+        {"429 with Retry-After",
+         FakeGateway::Reply{"HTTP/1.1 429 Too Many\r\nRetry-After: 7\r\nContent-Length: 0\r\n\r\n"}, Kind::Busy,
+         "Сервер не подтвердил приём: «HTTP/1.1 429 Too Many»", 7},
+        {"503 with an unreadable Retry-After",
+         FakeGateway::Reply{"HTTP/1.1 503 Busy\r\nRetry-After: soon\r\nContent-Length: 0\r\n\r\n"}, Kind::Busy,
+         "«HTTP/1.1 503 Busy»"},
+        {"closed after the request", FakeGateway::Reply{""}, Kind::Uncertain, "ничего не ответив"},
+        {"a reply cut short", FakeGateway::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}, Kind::Uncertain,
          "получено 3 байт из 9"},
-        {"no reply in time", FakeGateway::Reply{"", false}, true, "не отвечает дольше 300 мс"},
+        {"no reply in time", FakeGateway::Reply{"", false}, Kind::Uncertain, "не отвечает дольше 300 мс"},
         {"lengths that differ",
-         FakeGateway::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok"}, true,
+         FakeGateway::Reply{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok"}, Kind::Uncertain,
          "разные длины"},
     };
     for (const Case& c : cases) {
@@ -105,8 +125,11 @@ TEST(HttpClient, TellsAnUnknownOutcomeFromAFailure) {
             loopback.client.Post(kUrl, kBody, response);
             ADD_FAILURE() << "the post succeeded";
         } catch (const ZelvanoError& e) {
-            EXPECT_EQ(dynamic_cast<const SendUncertainError*>(&e) != nullptr, c.uncertain) << e.what();
+            EXPECT_EQ(KindOf(e), c.kind) << e.what();
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reasonPart))) << e.what();
+            if (const auto* busy = dynamic_cast<const GatewayBusyError*>(&e)) {
+                EXPECT_EQ(busy->retryAfterSeconds(), c.retryAfter);
+            }
         }
     }
 }
@@ -344,6 +367,8 @@ TEST(HttpClient, GivesUpConnectingAfterTheConnectLimit) {
     EXPECT_EQ(seen.waited, 30'000);
     EXPECT_TRUE(failure.contains(QStringLiteral("Не удалось соединиться с gw.test:80 за 30 с")))
         << failure.toStdString();
+    HttpClient again(std::make_unique<UnreachableTransport>());
+    EXPECT_THROW(again.Post(kUrl, kBody, response), UnreachedGatewayError);
 
     auto viaProxy = std::make_unique<UnreachableTransport>();
     HttpClient proxied(std::move(viaProxy));
@@ -352,4 +377,20 @@ TEST(HttpClient, GivesUpConnectingAfterTheConnectLimit) {
     EXPECT_TRUE(failureOf([&] {
                     proxied.Post(kUrl, kBody, response);
                 }).contains(QStringLiteral("Не удалось соединиться с [::1]:1 за 30 с")));
+}
+
+// A stop asked for before the request was written stays a stop, not a gateway that
+// could not be reached: the outbox puts the row back as it was instead of counting a try.
+TEST(HttpClient, AStopBeforeTheRequestStaysAStop) {
+    FakeGateway gateway;
+    const auto cancel = std::make_shared<SendCancel>();
+    cancel->cancel();
+    HttpClient client(std::make_unique<TcpTransport>(
+        [&gateway](const TcpTransport::Endpoint&) {
+            return TcpTransport::Endpoint{QStringLiteral("127.0.0.1"), gateway.port()};
+        },
+        TcpTransport::SystemStoreCheck{}, cancel));
+    QByteArray response;
+    EXPECT_THROW(client.Post(kUrl, kBody, response), SendCancelledError);
+    EXPECT_TRUE(gateway.requests(0).isEmpty());
 }

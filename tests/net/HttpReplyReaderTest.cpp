@@ -2,7 +2,12 @@
 #include "net/HttpReplyReader.h"
 #include "platform/ZelvanoError.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -261,4 +266,32 @@ TEST(HttpReplyReader, ShowsNoControlCharactersOfTheServerInItsMessages) {
     const Outcome out = readReply("HTTP/1.1 404 \x1b[31mred\r\nContent-Length: 0\r\n\r\n", 100);
     EXPECT_FALSE(out.error.contains(QChar(0x1b)));
     EXPECT_TRUE(out.error.contains(QStringLiteral("?[31mred")));
+}
+
+// Retry-After in each form RFC 9110 allows, as seconds from the reading; what cannot
+// be read is no value at all.
+TEST(HttpReplyReader, ReadsRetryAfterAsSecondsFromNow) {
+    const QDateTime now(QDate(2026, 3, 1), QTime(12, 0, 0), QTimeZone::utc());
+    const struct {
+        const char* value;
+        std::optional<int> seconds;
+    } cases[] = {
+        {"120", 120},
+        {" 0 ", 0},
+        {"99999999999999", std::numeric_limits<int>::max()},
+        {"Sun, 01 Mar 2026 12:00:30 GMT", 30},
+        {"Sunday, 01-Mar-26 12:01:00 GMT", 60},
+        {"Sun Mar  1 12:00:05 2026", 5},
+        {"Sun, 01 Mar 2026 11:00:00 GMT", 0},  // a date gone by: at once
+        {"-5", std::nullopt},
+        {"1.5", std::nullopt},
+        {"soon", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseRetryAfter(c.value, now), c.seconds) << c.value;
+
+    HttpReplyReader reader;
+    reader.feed("HTTP/1.1 429 Too Many Requests\r\nRetry-After: 42\r\nContent-Length: 0\r\n\r\n");
+    ASSERT_TRUE(reader.isComplete());
+    EXPECT_EQ(reader.reply().retryAfterSeconds, 42);
 }
