@@ -23,9 +23,9 @@
 
 namespace {
 
-const QString kIvan = QStringLiteral("Иван");
-const QString kPetr = QStringLiteral("Пётр");
 const QString kAnna = QStringLiteral("Анна");
+const QString kBoris = QStringLiteral("Борис");
+const QString kVera = QStringLiteral("Вера");
 const QByteArray kRefusal = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found";
 
 // The visible top-level widget of this type and name, if one is shown.
@@ -46,9 +46,9 @@ class OutboxWindowTest : public AddressBookWindowTest {
 protected:
     OutboxWindowTest() {
         platform.network.port = gateway.port();
-        putEntry(kIvan, QStringLiteral("70000000001"), 1);
-        putEntry(kPetr, QStringLiteral("70000000002"), 1);
-        putEntry(kAnna, QStringLiteral("70000000003"), 1);
+        putEntry(kAnna, QStringLiteral("70000000001"), 1);
+        putEntry(kBoris, QStringLiteral("70000000002"), 1);
+        putEntry(kVera, QStringLiteral("70000000003"), 1);
         driver.setInterval(20);
         QObject::connect(&driver, &QTimer::timeout, [this] {
             if (!steps.isEmpty() && steps.first()()) steps.removeFirst();
@@ -62,11 +62,22 @@ protected:
         settings.writeBool(kClearAfterSendValue, clearAfterSend);
     }
 
-    // The window with the three chosen as the address book's "Написать выбранным" does,
-    // and the message typed.
+    // The three rows chosen in the address book with Ctrl+click, "Написать выбранным (3)"
+    // from the list's menu, and the message typed.
     TFrmMain& composeToThree() {
-        TFrmMain& w = start();
-        emit w.addressBookPage().writeToChosen({kIvan, kPetr, kAnna});
+        TFrmMain& w = openBook();
+        clickRow(kAnna);
+        for (const QString& name : {kBoris, kVera}) {
+            const QModelIndex item = row(name);
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier, list()->visualRect(item).center());
+        }
+        const QPoint at = list()->visualRect(row(kBoris)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list()->viewport(), &event);
+        idle();
+        QMenu* menu = control<QMenu>("pmAddressBook");
+        EXPECT_EQ(menu->actions().value(0)->text(), QStringLiteral("Написать выбранным (3)"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().value(0)).center());
         idle();
         control<TMemo>("mMsg")->setFocus();
         TypeText(control<TMemo>("mMsg"), QStringLiteral("Привет"));
@@ -130,17 +141,17 @@ protected:
     OutboxCounts outboxCounts() const { return Outbox(Outbox::PathIn(hives.installDir())).Counts(); }
 
     // An outbox left by an earlier run: the message to the three queued, and the post
-    // to Иван under way when the program stopped.
+    // to Анна under way when the program stopped.
     void leaveOutbox() const {
         ASSERT_TRUE(QDir().mkpath(hives.installDir() + QStringLiteral("/Data")));
         Outbox box(Outbox::PathIn(hives.installDir()));
-        box.Enqueue({{kIvan, QStringLiteral("70000000001"), 1},
-                     {kPetr, QStringLiteral("70000000002"), 1},
-                     {kAnna, QStringLiteral("70000000003"), 1}},
+        box.Enqueue({{kAnna, QStringLiteral("70000000001"), 1},
+                     {kBoris, QStringLiteral("70000000002"), 1},
+                     {kVera, QStringLiteral("70000000003"), 1}},
                     QStringLiteral("Привет"), true);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const std::optional<OutboxRow> first = box.NextDue(now, {});
-        ASSERT_TRUE(first && first->name == kIvan);
+        ASSERT_TRUE(first && first->name == kAnna);
         ASSERT_TRUE(box.MarkPosting(first->id, now));
     }
 
@@ -155,7 +166,7 @@ protected:
 TEST_F(OutboxWindowTest, ThreeRecipientsEachGetTheirOutcome) {
     storeOptions(true, true);
     TFrmMain& w = composeToThree();
-    EXPECT_EQ(control<QLabel>("stName")->text(), QStringLiteral("Иван, Пётр и ещё 1"));
+    EXPECT_EQ(control<QLabel>("stName")->text(), QStringLiteral("Анна, Борис и ещё 1"));
     EXPECT_EQ(control<QLabel>("stNum")->text(), QStringLiteral("3 адресата"));
     gateway.script({FakeGateway::ok(), {kRefusal}, FakeGateway::ok()});
 
@@ -187,15 +198,15 @@ TEST_F(OutboxWindowTest, ThreeRecipientsEachGetTheirOutcome) {
 
     EXPECT_TRUE(modalToTheWindow);
     ASSERT_EQ(first.size(), 3);
-    EXPECT_EQ(first[0], QStringLiteral("Иван (70000000001) — отправлено"));
-    EXPECT_TRUE(first[1].startsWith(QStringLiteral("Пётр (70000000002) — не отправлено: "))) << first[1].toStdString();
-    EXPECT_EQ(first[2], QStringLiteral("Анна (70000000003) — отправлено"));
+    EXPECT_EQ(first[0], QStringLiteral("Анна (70000000001) — отправлено"));
+    EXPECT_TRUE(first[1].startsWith(QStringLiteral("Борис (70000000002) — не отправлено: "))) << first[1].toStdString();
+    EXPECT_EQ(first[2], QStringLiteral("Вера (70000000003) — отправлено"));
     EXPECT_EQ(firstCount, QStringLiteral("Отправлено 2 из 3"));
     EXPECT_EQ(boxAfterFirst, QStringLiteral("Привет"));
     EXPECT_EQ(logAfterFirst.count("\r\n"), 2);
     EXPECT_TRUE(logAfterFirst.contains("70000000001") && logAfterFirst.contains("70000000003"));
 
-    EXPECT_EQ(second[1], QStringLiteral("Пётр (70000000002) — отправлено"));
+    EXPECT_EQ(second[1], QStringLiteral("Борис (70000000002) — отправлено"));
     EXPECT_EQ(secondCount, QStringLiteral("Отправлено 3 из 3"));
     EXPECT_EQ(postedNumbers(4), (QStringList{QStringLiteral("70000000001"), QStringLiteral("70000000002"),
                                              QStringLiteral("70000000003"), QStringLiteral("70000000002")}));
@@ -232,10 +243,10 @@ TEST_F(OutboxWindowTest, EscMidwayLeavesThatOneUncertainAndTheRestQueued) {
     pressSend();
 
     ASSERT_EQ(after.size(), 3);
-    EXPECT_EQ(after[0], QStringLiteral("Иван (70000000001) — отправлено"));
-    EXPECT_TRUE(after[1].startsWith(QStringLiteral("Пётр (70000000002) — неизвестно, дошло ли: ")))
+    EXPECT_EQ(after[0], QStringLiteral("Анна (70000000001) — отправлено"));
+    EXPECT_TRUE(after[1].startsWith(QStringLiteral("Борис (70000000002) — неизвестно, дошло ли: ")))
         << after[1].toStdString();
-    EXPECT_EQ(after[2], QStringLiteral("Анна (70000000003) — в очереди"));
+    EXPECT_EQ(after[2], QStringLiteral("Вера (70000000003) — в очереди"));
     EXPECT_TRUE(gateway.closedByClient(1));
     EXPECT_EQ(gateway.requests(0).size(), 2);
     const OutboxCounts counts = outboxCounts();
@@ -291,8 +302,8 @@ TEST_F(OutboxWindowTest, AtStartTheQueuedAreOfferedAndContinuingSendsThemOnly) {
     startToOffer();
 
     EXPECT_EQ(offer, QStringLiteral("В очереди 3 сообщений, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
-    EXPECT_EQ(after, (QStringList{QStringLiteral("Пётр (70000000002) — отправлено"),
-                                  QStringLiteral("Анна (70000000003) — отправлено")}));
+    EXPECT_EQ(after, (QStringList{QStringLiteral("Борис (70000000002) — отправлено"),
+                                  QStringLiteral("Вера (70000000003) — отправлено")}));
     EXPECT_EQ(postedNumbers(2), (QStringList{QStringLiteral("70000000002"), QStringLiteral("70000000003")}));
     const OutboxCounts counts = outboxCounts();
     EXPECT_EQ(counts.sent, 2);
@@ -336,7 +347,7 @@ TEST_F(OutboxWindowTest, AGroupsMenuWritesToItsMembers) {
         groups.writeString(QStringLiteral("101"), QStringLiteral("Семья"));
         groups.writeString(QStringLiteral("102"), QStringLiteral("Работа"));
     }
-    for (const QString& member : {kIvan, kAnna}) {
+    for (const QString& member : {kAnna, kVera}) {
         Registry entry;
         ASSERT_TRUE(entry.openKey(AddressBookEntryKey(member), true));
         entry.writeString(kGroupsValue, QStringLiteral("101"));
@@ -365,8 +376,7 @@ TEST_F(OutboxWindowTest, AGroupsMenuWritesToItsMembers) {
     idle();
     QStringList names;
     for (const Recipient& r : w.newMessagePage().recipients()) names.append(r.name);
-    names.sort();
-    EXPECT_EQ(names, (QStringList{kAnna, kIvan}));
+    EXPECT_EQ(names, (QStringList{kAnna, kVera}));  // in the list's order
     EXPECT_EQ(control<QLabel>("stNum")->text(), QStringLiteral("2 адресата"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral(".:Zelvano:. - Написать новое"));
 }
@@ -375,11 +385,11 @@ TEST_F(OutboxWindowTest, AGroupsMenuWritesToItsMembers) {
 TEST_F(OutboxWindowTest, AnEntryThatCannotBeReadChoosesNothing) {
     {
         Registry broken;
-        ASSERT_TRUE(broken.openKey(AddressBookEntryKey(kPetr), true));
+        ASSERT_TRUE(broken.openKey(AddressBookEntryKey(kBoris), true));
         broken.writeString(kOperatorValue, QStringLiteral("не число"));
     }
     TFrmMain& w = start();
-    emit w.addressBookPage().writeToChosen({kIvan, kPetr, kAnna});
+    emit w.addressBookPage().writeToChosen({kAnna, kBoris, kVera});
     idle();
     EXPECT_EQ(platform.dialogs.errors.size(), 1);
     EXPECT_TRUE(w.newMessagePage().recipients().isEmpty());
