@@ -7,6 +7,7 @@
 #include "settings/UnitOptions.h"
 #include "support/AddressBookWindow.h"
 #include "support/FakeGateway.h"
+#include "support/PaintCounter.h"
 #include "support/TypeText.h"
 
 #include <QContextMenuEvent>
@@ -227,9 +228,14 @@ TEST_F(OutboxWindowTest, EscMidwayLeavesThatOneUncertainAndTheRestQueued) {
     gateway.script({FakeGateway::ok(), {"", false}});
 
     QStringList after;
+    bool windowPainted = false;
     meanwhile({[&] {
                    OutboxProgressDialog* d = progress();
                    if (!d || gateway.requests(0).size() < 2) return false;
+                   // The window behind repaints while the post hangs.
+                   const PaintCounter painted(window.get());
+                   window->update();
+                   windowPainted = QTest::qWaitFor([&] { return painted.paints > 0; }, 2000);
                    QTest::keyClick(d, Qt::Key_Escape);
                    return true;
                },
@@ -242,6 +248,7 @@ TEST_F(OutboxWindowTest, EscMidwayLeavesThatOneUncertainAndTheRestQueued) {
                }});
     pressSend();
 
+    EXPECT_TRUE(windowPainted);
     ASSERT_EQ(after.size(), 3);
     EXPECT_EQ(after[0], QStringLiteral("Анна (70000000001) — отправлено"));
     EXPECT_TRUE(after[1].startsWith(QStringLiteral("Борис (70000000002) — неизвестно, дошло ли: ")))
