@@ -3,8 +3,8 @@
 
 #include "addressbook/AddressBookStore.h"
 #include "addressbook/OperatorTexts.h"
-#include "gateways/LoadedGateways.h"
 #include "addressbook/RecipientPickerTexts.h"
+#include "gateways/LoadedGateways.h"
 #include "ui_RecipientPicker.h"
 #include "widgets/PopupMenu.h"
 
@@ -74,9 +74,8 @@ void RecipientPicker::showOne(const Recipient& recipient) {
     SetTag(ui_->stName, recipient.name.isEmpty() ? kNoRecipient : recipient.kind);
     ui_->stNum->setText(recipient.number);
     pickedCode_ = recipient.operatorCode;
-    ui_->stOperator->setText(recipient.name.isEmpty()
-                                 ? QString()
-                                 : OperatorTextsOf(pickedCode_, gateways_.catalogue()).recipientLabel);
+    ui_->stOperator->setText(
+        recipient.name.isEmpty() ? QString() : OperatorTextsOf(pickedCode_, gateways_.catalogue()).recipientLabel);
 }
 
 // Several recipients give way to nothing chosen, which a pick then fills; a single

@@ -224,7 +224,8 @@ void TFrmMain::LoadProductSettings() {
 void TFrmMain::FormShow() {
     BuildNavigationTree();
     optionsPage_->ApplyKeyboardLayout();
-    QMetaObject::invokeMethod(this, [this] { guard_([this] { offerOutbox(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { guard_([this] { offerOutbox(); }); }, Qt::QueuedConnection);
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {

@@ -33,8 +33,8 @@
 
 namespace {
 
-const QList<OutboxState> kEveryState{OutboxState::Queued, OutboxState::Posting, OutboxState::Sent,
-                                     OutboxState::Failed, OutboxState::Uncertain};
+const QList<OutboxState> kEveryState{OutboxState::Queued, OutboxState::Posting, OutboxState::Sent, OutboxState::Failed,
+                                     OutboxState::Uncertain};
 
 }  // namespace
 
@@ -43,19 +43,19 @@ const QList<OutboxState> kEveryState{OutboxState::Queued, OutboxState::Posting, 
 // user's gateways are asked for here, on this thread, before anything is queued.
 std::unique_ptr<OutboxRun> TFrmMain::outboxRun(const QList<int>& gateways) {
     const GatewayCatalogue& catalogue = gateways_->catalogue();
-    OutboxPostSettings post{.request = IdHTTP1.Request,
-                            .timeouts = IdHTTP1.timeouts,
-                            .product = product_,
-                            .catalogue = catalogue,
-                            .extraTrusted = {},
-                            .secrets = CollectOutboxSecrets(catalogue, gateways_->secrets(), gateways),
-                            .transport = [this](std::shared_ptr<SendCancel> cancel) {
-                                return routedTransport(std::move(cancel));
-                            }};
-    return std::make_unique<OutboxRun>(OutboxRun::Setup{.outboxPath = Outbox::PathIn(InstallDir),
-                                                        .post = std::move(post),
-                                                        .minIntervalMs = OutboxMinIntervals(catalogue),
-                                                        .log = std::make_shared<OutboxSentLog>(InstallDir, services_.locale)});
+    OutboxPostSettings post{
+        .request = IdHTTP1.Request,
+        .timeouts = IdHTTP1.timeouts,
+        .product = product_,
+        .catalogue = catalogue,
+        .extraTrusted = {},
+        .secrets = CollectOutboxSecrets(catalogue, gateways_->secrets(), gateways),
+        .transport = [this](std::shared_ptr<SendCancel> cancel) { return routedTransport(std::move(cancel)); }};
+    return std::make_unique<OutboxRun>(
+        OutboxRun::Setup{.outboxPath = Outbox::PathIn(InstallDir),
+                         .post = std::move(post),
+                         .minIntervalMs = OutboxMinIntervals(catalogue),
+                         .log = std::make_shared<OutboxSentLog>(InstallDir, services_.locale)});
 }
 
 // The message is queued before the first post, all recipients or none; a recipient
@@ -93,8 +93,7 @@ void TFrmMain::runOutboxDialog(OutboxRun& run, const QList<OutboxState>& listed,
     connect(&dialog, &OutboxProgressDialog::runFinished, this,
             [this, ownMessage](const OutboxCounts& counts, const QString& unlogged) {
                 guard_([&] {
-                    if (newMessagePage_ && newMessagePage_->hangUpAfterSend())
-                        services_.dialUp.HangUpAllConnections();
+                    if (newMessagePage_ && newMessagePage_->hangUpAfterSend()) services_.dialUp.HangUpAllConnections();
                     if (!unlogged.isEmpty()) guard_.report(ZelvanoError(UnloggedSendMessage(unlogged)));
                     if (!ownMessage || counts.total() == 0 || counts.sent != counts.total()) return;
                     if (!optionsPage_->clearAfterSend()) return;
@@ -168,7 +167,8 @@ void TFrmMain::writeTo(const QStringList& names) {
                        .number = entry.Phone(),
                        .operatorCode = entry.OperatorCode()});
     }
-    const auto found = ui_->TreeView->findItems(QStringLiteral("Написать новое"), Qt::MatchExactly | Qt::MatchRecursive);
+    const auto found =
+        ui_->TreeView->findItems(QStringLiteral("Написать новое"), Qt::MatchExactly | Qt::MatchRecursive);
     for (QTreeWidgetItem* node : found)
         if (node->data(0, Qt::UserRole).value<TTNIndex>().Kind == kNewMessageNode) ui_->TreeView->setCurrentItem(node);
     newMessagePage().setRecipients(chosen);
@@ -178,8 +178,7 @@ void TFrmMain::writeTo(const QStringList& names) {
 void TFrmMain::treeContextMenu(const QPoint& at) {
     QTreeWidgetItem* item = ui_->TreeView->itemAt(at);
     if (!item) item = ui_->TreeView->currentItem();
-    if (!item || !item->parent() ||
-        item->parent()->data(0, Qt::UserRole).value<TTNIndex>().Kind != kAddressBookNode)
+    if (!item || !item->parent() || item->parent()->data(0, Qt::UserRole).value<TTNIndex>().Kind != kAddressBookNode)
         return;
     const auto node = item->data(0, Qt::UserRole).value<TTNIndex>();
     const QStringList members = GroupMembers(node.Kind);

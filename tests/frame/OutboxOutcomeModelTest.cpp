@@ -26,7 +26,8 @@ TEST(OutboxOutcomeModel, EachStateReadsAsItStands) {
         QString text;
     } cases[] = {
         {OutboxState::Queued, {}, QStringLiteral("Иван (79001234567) — в очереди")},
-        {OutboxState::Queued, QStringLiteral("нет связи"), QStringLiteral("Иван (79001234567) — ждёт повтора: нет связи")},
+        {OutboxState::Queued, QStringLiteral("нет связи"),
+         QStringLiteral("Иван (79001234567) — ждёт повтора: нет связи")},
         {OutboxState::Posting, {}, QStringLiteral("Иван (79001234567) — отправляется…")},
         {OutboxState::Sent, {}, QStringLiteral("Иван (79001234567) — отправлено")},
         {OutboxState::Failed, QStringLiteral("неверный номер"),

@@ -7,6 +7,7 @@
 #include "settings/UnitOptions.h"
 #include "support/AddressBookWindow.h"
 #include "support/FakeGateway.h"
+#include "support/GatewayFiles.h"
 #include "support/PaintCounter.h"
 #include "support/TypeText.h"
 
@@ -70,7 +71,8 @@ protected:
         clickRow(kAnna);
         for (const QString& name : {kBoris, kVera}) {
             const QModelIndex item = row(name);
-            QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier, list()->visualRect(item).center());
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list()->visualRect(item).center());
         }
         const QPoint at = list()->visualRect(row(kBoris)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
@@ -103,7 +105,9 @@ protected:
         idle();
     }
 
-    static OutboxProgressDialog* progress() { return shownWindow<OutboxProgressDialog>(QStringLiteral("OutboxProgress")); }
+    static OutboxProgressDialog* progress() {
+        return shownWindow<OutboxProgressDialog>(QStringLiteral("OutboxProgress"));
+    }
     // The progress dialog once its run has ended.
     static OutboxProgressDialog* ended() {
         OutboxProgressDialog* d = progress();
@@ -111,11 +115,12 @@ protected:
     }
     static QStringList lines(const OutboxProgressDialog& d) {
         QStringList texts;
-        for (int row = 0; row < d.outcomes().rowCount(); ++row)
-            texts.append(d.outcomes().index(row).data().toString());
+        for (int row = 0; row < d.outcomes().rowCount(); ++row) texts.append(d.outcomes().index(row).data().toString());
         return texts;
     }
-    static QString countText(const OutboxProgressDialog& d) { return ControlOf<QLabel>(d, QStringLiteral("lbCount"))->text(); }
+    static QString countText(const OutboxProgressDialog& d) {
+        return ControlOf<QLabel>(d, QStringLiteral("lbCount"))->text();
+    }
     static void click(const QWidget& dialog, const char* button) {
         QTest::mouseClick(ControlOf<QPushButton>(dialog, QString::fromLatin1(button)), Qt::LeftButton);
     }
@@ -266,12 +271,12 @@ TEST_F(OutboxWindowTest, EscMidwayLeavesThatOneUncertainAndTheRestQueued) {
     window.reset();
     QString offer;
     meanwhile({[&] {
-        auto* box = shownWindow<QMessageBox>(QStringLiteral("OutboxOffer"));
-        if (!box) return false;
-        offer = box->text();
-        click(*box, "bShow");
-        return true;
-    },
+                   auto* box = shownWindow<QMessageBox>(QStringLiteral("OutboxOffer"));
+                   if (!box) return false;
+                   offer = box->text();
+                   click(*box, "bShow");
+                   return true;
+               },
                [&] {
                    OutboxProgressDialog* d = ended();
                    if (!d) return false;
@@ -280,7 +285,8 @@ TEST_F(OutboxWindowTest, EscMidwayLeavesThatOneUncertainAndTheRestQueued) {
                    return true;
                }});
     startToOffer();
-    EXPECT_EQ(offer, QStringLiteral("В очереди 2 сообщений, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
+    EXPECT_EQ(offer,
+              QStringLiteral("В очереди 2 сообщений, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
     EXPECT_EQ(after.size(), 2);
     EXPECT_EQ(gateway.requests(0).size(), 2);
 }
@@ -308,7 +314,8 @@ TEST_F(OutboxWindowTest, AtStartTheQueuedAreOfferedAndContinuingSendsThemOnly) {
                }});
     startToOffer();
 
-    EXPECT_EQ(offer, QStringLiteral("В очереди 3 сообщений, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
+    EXPECT_EQ(offer,
+              QStringLiteral("В очереди 3 сообщений, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
     EXPECT_EQ(after, (QStringList{QStringLiteral("Борис (70000000002) — отправлено"),
                                   QStringLiteral("Вера (70000000003) — отправлено")}));
     EXPECT_EQ(postedNumbers(2), (QStringList{QStringLiteral("70000000002"), QStringLiteral("70000000003")}));
@@ -401,4 +408,55 @@ TEST_F(OutboxWindowTest, AnEntryThatCannotBeReadChoosesNothing) {
     EXPECT_EQ(platform.dialogs.errors.size(), 1);
     EXPECT_TRUE(w.newMessagePage().recipients().isEmpty());
     EXPECT_TRUE(control<QLabel>("stName")->text().isEmpty());
+}
+
+// Through a user's gateway the secret is asked for once, before anything is queued or
+// posted, and every recipient's post carries it; a secret the user does not give is
+// the error box, and nothing is queued or posted.
+TEST_F(OutboxWindowTest, AUsersGatewaysSecretIsAskedForOnceBeforeAnyPost) {
+    FakeGateway https{{.tls = FakeGateway::Tls::Trusted}};
+    platform.network.port = https.port();
+    WriteGatewayFile(hives.gatewaysDir(), QStringLiteral("bearer.json"),
+                     R"({"id": 130, "name": "Мой шлюз", "url": "https://gateway.test/v1/send",
+                         "headers": [["Authorization", "Bearer {secret:token}"]],
+                         "json": {"to": "+{number}", "text": "{text}"},
+                         "success": {"json": {"/status": "OK"}}, "error": {"json": "/message"},
+                         "ca_file": ")" ZELVANO_TEST_TLS_DIR R"(/test-ca.pem"})");
+    putEntry(kAnna, QStringLiteral("79210000001"), 130);
+    putEntry(kBoris, QStringLiteral("79210000002"), 130);
+    platform.keyring.down = true;
+    const QByteArray ok =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 16\r\n\r\n"
+        "{\"status\": \"OK\"}";
+    https.script({{ok}, {ok}});
+
+    platform.secretPrompt.answer(std::nullopt);  // the user cancels
+    platform.secretPrompt.answer(QStringList{QStringLiteral("T0KEN")});
+    TFrmMain& w = start();
+    emit w.addressBookPage().writeToChosen({kAnna, kBoris});
+    idle();
+    control<TMemo>("mMsg")->setFocus();
+    TypeText(control<TMemo>("mMsg"), QStringLiteral("Привет"));
+    pressSend();
+    EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("Для шлюза «Мой шлюз» не задан ключ «token».")});
+    EXPECT_EQ(https.connectionCount(), 0);
+    EXPECT_EQ(outboxCounts().total(), 0);
+
+    QStringList after;
+    meanwhile({[&] {
+        OutboxProgressDialog* d = ended();
+        if (!d) return false;
+        after = lines(*d);
+        click(*d, "bClose");
+        return true;
+    }});
+    pressSend();
+    EXPECT_EQ(after, (QStringList{QStringLiteral("Анна (79210000001) — отправлено"),
+                                  QStringLiteral("Борис (79210000002) — отправлено")}));
+    EXPECT_EQ(platform.secretPrompt.asked.size(), 2);
+    const QList<FakeGateway::Request> posts = https.requests(2);
+    ASSERT_EQ(posts.size(), 2);
+    for (const FakeGateway::Request& post : posts)
+        EXPECT_TRUE(post.bytes.contains("\r\nAuthorization: Bearer T0KEN\r\n"));
+    EXPECT_TRUE(posts[1].bytes.endsWith(R"({"to":"+79210000002","text":"Привет"})")) << posts[1].bytes.constData();
 }
