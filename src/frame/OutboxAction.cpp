@@ -107,7 +107,8 @@ void TFrmMain::runOutboxDialog(OutboxRun& run, const QList<OutboxState>& listed,
 }
 
 // The user's gateways of the rows left are asked for their secrets only once the user
-// has chosen to see or send them.
+// has chosen to see or send them. Shown, the rows left include the failed ones, which
+// "Повторить неотправленные" would send again.
 void TFrmMain::offerOutbox() {
     if (InstallDir.isEmpty()) return;
     const QString path = Outbox::PathIn(InstallDir);
@@ -149,7 +150,7 @@ void TFrmMain::offerOutbox() {
     });
     const auto run = outboxRun(gateways.values());
     if (choice == OutboxOfferChoice::Show) {
-        runOutboxDialog(*run, {OutboxState::Queued, OutboxState::Uncertain}, false);
+        runOutboxDialog(*run, left, false);
         return;
     }
     if (!productRefusal_.isEmpty()) throw ZelvanoError(QStringLiteral("Сообщение не отправлено. ") + productRefusal_);
