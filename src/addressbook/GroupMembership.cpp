@@ -81,6 +81,15 @@ QList<int> EntryGroups(const QString& name) {
     return kindsIn(reg.readValue(kGroupsValue));
 }
 
+QHash<QString, QList<int>> EveryEntrysGroups() {
+    QHash<QString, QList<int>> groups;
+    Registry reg;
+    if (!reg.openKeyReadOnly(AddressBookKey())) return groups;
+    for (const RegSubKeyValues& entry : reg.readSubKeyValues({kGroupsValue}))
+        if (QList<int> kinds = kindsIn(entry.values[0]); !kinds.isEmpty()) groups.insert(entry.name, std::move(kinds));
+    return groups;
+}
+
 QStringList GroupMembers(int kind) {
     Registry reg;
     if (!reg.openKeyReadOnly(AddressBookKey())) return {};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,10 @@ QList<NavigationGroup> NavigationGroups();
 // The Kinds an entry's Groups value holds, in its order; none when the value is
 // missing. Numbers that cannot be read are left out.
 QList<int> EntryGroups(const QString& name);
+
+// The kinds of every entry that belongs to a group, read at one moment in one go,
+// by the entry's name as stored: what a question about thousands of entries needs.
+QHash<QString, QList<int>> EveryEntrysGroups();
 
 // The names of the entries whose Groups holds the kind, in the order of the address
 // book list.
