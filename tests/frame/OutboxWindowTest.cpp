@@ -437,6 +437,7 @@ TEST_F(OutboxWindowTest, AUsersGatewaysSecretIsAskedForOnceBeforeAnyPost) {
     idle();
     control<TMemo>("mMsg")->setFocus();
     TypeText(control<TMemo>("mMsg"), QStringLiteral("Привет"));
+    idle();
     pressSend();
     EXPECT_EQ(platform.dialogs.errors, QStringList{QStringLiteral("Для шлюза «Мой шлюз» не задан ключ «token».")});
     EXPECT_EQ(https.connectionCount(), 0);
