@@ -318,7 +318,7 @@ int AddressBookPage::ListView3Compare(const QModelIndex& Item1, const QModelInde
 void AddressBookPage::ListView3ContextPopup(const QPoint& Pos) {
     menuEntries_ = chosenEntries();
     // One reading for the whole book: Ctrl+A on thousands of entries opens the menu at once.
-    const QHash<QString, QList<int>> memberships = EveryEntrysGroups();
+    const QHash<QString, QList<int>> memberships = GroupsOfEveryEntry();
     const ChosenEntriesMenu menu = MenuForChosenEntries(menuEntries_, NavigationGroups(),
                                                         [&](const QString& name) { return memberships.value(name); });
     menuGroups_ = menu.groups;

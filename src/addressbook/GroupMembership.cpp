@@ -81,7 +81,7 @@ QList<int> EntryGroups(const QString& name) {
     return kindsIn(reg.readValue(kGroupsValue));
 }
 
-QHash<QString, QList<int>> EveryEntrysGroups() {
+QHash<QString, QList<int>> GroupsOfEveryEntry() {
     QHash<QString, QList<int>> groups;
     Registry reg;
     if (!reg.openKeyReadOnly(AddressBookKey())) return groups;

@@ -29,7 +29,7 @@ QList<int> EntryGroups(const QString& name);
 
 // The kinds of every entry that belongs to a group, read at one moment in one go,
 // by the entry's name as stored: what a question about thousands of entries needs.
-QHash<QString, QList<int>> EveryEntrysGroups();
+QHash<QString, QList<int>> GroupsOfEveryEntry();
 
 // The names of the entries whose Groups holds the kind, in the order of the address
 // book list.

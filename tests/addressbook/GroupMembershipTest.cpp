@@ -90,14 +90,14 @@ TEST_F(GroupMembershipTest, AnEntryHoldsTheKindsItsValueNames) {
 
 TEST_F(GroupMembershipTest, MembersComeInTheOrderOfTheAddressBookList) {
     EXPECT_TRUE(GroupMembers(101).isEmpty());
-    EXPECT_TRUE(EveryEntrysGroups().isEmpty());
+    EXPECT_TRUE(GroupsOfEveryEntry().isEmpty());
     putEntry(QStringLiteral("вера"), QStringLiteral("101"));
     putEntry(QStringLiteral("Борис"), QStringLiteral("205"));
     putEntry(QStringLiteral("Анна"), QStringLiteral("205,101"));
     putEntry(QStringLiteral("Глеб"));
     putEntry(QStringLiteral("Дина"), QStringLiteral("1010"));
     EXPECT_EQ(GroupMembers(101), (QStringList{QStringLiteral("Анна"), QStringLiteral("вера")}));
-    const QHash<QString, QList<int>> every = EveryEntrysGroups();
+    const QHash<QString, QList<int>> every = GroupsOfEveryEntry();
     EXPECT_EQ(every, (QHash<QString, QList<int>>{{QStringLiteral("вера"), {101}},
                                                  {QStringLiteral("Борис"), {205}},
                                                  {QStringLiteral("Анна"), {205, 101}},
