@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -276,6 +277,9 @@ struct Outbox::Statements {
 
     sqlite3* db;
     std::map<QByteArray, sqlite3_stmt*> prepared;
+    // One call at a time on the connection: a transaction of one thread must not take
+    // in another's change, nor a statement be stepped by two.
+    std::recursive_mutex mutex;
 };
 
 QString OutboxStateName(OutboxState state) {
@@ -352,6 +356,7 @@ Outbox::~Outbox() {
 }
 
 Outbox::Enqueued Outbox::Enqueue(const QList<OutboxRecipient>& recipients, const QString& text, bool log) {
+    const std::lock_guard lock(statements_->mutex);
     Enqueued result;
     result.messageId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const qint64 now = wallNowMs();
@@ -394,6 +399,7 @@ QString gatewayList(const QList<int>& gateways) {
 }  // namespace
 
 OutboxCounts Outbox::Counts(const QString& messageId) const {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 sql(QStringLiteral("SELECT state, count(*) FROM outbox WHERE %1 GROUP BY state").arg(kOfMessage)));
     q.bind(9, messageId);
@@ -434,9 +440,12 @@ void Outbox::ForEach(const QList<OutboxState>& states, const std::function<bool(
     for (;;) {
         QList<OutboxRow> rows;
         rows.reserve(kPageRows);
-        page.bind(1, after).bind(9, messageId);
-        while (page.next()) rows.append(page.row());
-        page.reset();
+        {
+            const std::lock_guard lock(statements_->mutex);
+            page.bind(1, after).bind(9, messageId);
+            while (page.next()) rows.append(page.row());
+            page.reset();
+        }
         for (const OutboxRow& row : rows)
             if (!visit(row)) return;
         if (rows.size() < kPageRows) return;
@@ -445,6 +454,7 @@ void Outbox::ForEach(const QList<OutboxState>& states, const std::function<bool(
 }
 
 int Outbox::Requeue(const QList<OutboxState>& states, const QString& messageId) {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 sql(QStringLiteral("UPDATE outbox SET state = 'queued', tries = 0, reason = '', not_before_ms = 0, "
                                    "updated_ms = ?1 WHERE state IN (%1) AND %2")
@@ -454,6 +464,7 @@ int Outbox::Requeue(const QList<OutboxState>& states, const QString& messageId) 
 }
 
 int Outbox::Discard(const QList<OutboxState>& states, const QString& messageId) {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 sql(QStringLiteral("DELETE FROM outbox WHERE state IN (%1) AND %2")
                         .arg(stateList(states), QLatin1String(kOfMessage))));
@@ -462,6 +473,7 @@ int Outbox::Discard(const QList<OutboxState>& states, const QString& messageId) 
 }
 
 int Outbox::RecoverInterrupted() {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 "UPDATE outbox SET state = 'uncertain', reason = ?1, updated_ms = ?2 WHERE state = 'posting'");
     q.bind(1, QString::fromUtf8(kInterruptedReason)).bind(2, wallNowMs()).run();
@@ -469,6 +481,7 @@ int Outbox::RecoverInterrupted() {
 }
 
 std::optional<OutboxRow> Outbox::NextDue(qint64 nowMs, const QList<int>& waiting, const QString& messageId) const {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 statements_->get(path_, sql(QStringLiteral("SELECT %1 FROM outbox WHERE state = 'queued' AND "
                                                            "not_before_ms <= ?1 AND gateway NOT IN (SELECT value FROM "
@@ -480,6 +493,7 @@ std::optional<OutboxRow> Outbox::NextDue(qint64 nowMs, const QList<int>& waiting
 }
 
 std::optional<qint64> Outbox::EarliestDue(const QString& messageId, const QList<int>& waiting) const {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 statements_->get(path_, sql(QStringLiteral("SELECT min(not_before_ms) FROM outbox WHERE state = "
                                                            "'queued' AND gateway NOT IN (SELECT value FROM "
@@ -491,6 +505,7 @@ std::optional<qint64> Outbox::EarliestDue(const QString& messageId, const QList<
 }
 
 bool Outbox::MarkPosting(qint64 id, qint64 nowMs) {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 statements_->get(path_,
                                  "UPDATE outbox SET state = 'posting', tries = tries + 1, updated_ms = ?2 "
@@ -500,6 +515,7 @@ bool Outbox::MarkPosting(qint64 id, qint64 nowMs) {
 }
 
 void Outbox::MarkSent(qint64 id, qint64 nowMs) {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 statements_->get(
                     path_,
@@ -509,6 +525,7 @@ void Outbox::MarkSent(qint64 id, qint64 nowMs) {
 }
 
 void Outbox::MarkLogged(qint64 id) {
+    const std::lock_guard lock(statements_->mutex);
     // Not waited onto the disk: the next commit takes it there, and should the power go
     // first, the log is looked at again (ReconcileOutboxLog) and found to hold the line.
     Statement(db_, path_, statements_->get(path_, "PRAGMA synchronous = NORMAL")).run();
@@ -518,6 +535,7 @@ void Outbox::MarkLogged(qint64 id) {
 }
 
 void Outbox::MarkFailed(qint64 id, const QString& reason, qint64 nowMs) {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(
         db_, path_,
         statements_->get(
@@ -527,6 +545,7 @@ void Outbox::MarkFailed(qint64 id, const QString& reason, qint64 nowMs) {
 }
 
 void Outbox::MarkUncertain(qint64 id, const QString& reason, qint64 nowMs) {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(
         db_, path_,
         statements_->get(path_,
@@ -536,6 +555,7 @@ void Outbox::MarkUncertain(qint64 id, const QString& reason, qint64 nowMs) {
 }
 
 void Outbox::PutBack(qint64 id, const QString& reason, qint64 notBeforeMs, bool countTry) {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 statements_->get(path_,
                                  "UPDATE outbox SET state = 'queued', reason = ?2, not_before_ms = ?3, "
@@ -544,6 +564,7 @@ void Outbox::PutBack(qint64 id, const QString& reason, qint64 notBeforeMs, bool 
 }
 
 std::optional<OutboxRow> Outbox::Row(qint64 id) const {
+    const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 statements_->get(
                     path_, sql(QStringLiteral("SELECT %1 FROM outbox WHERE id = ?1").arg(QLatin1String(kColumns)))));

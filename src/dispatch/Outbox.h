@@ -65,7 +65,8 @@ struct OutboxCounts {
 //
 // A file that is not an outbox, or that SQLite finds damaged, is never written or
 // replaced: opening it is a ZelvanoError naming the file. So is any failure to read
-// or write it.
+// or write it. One Outbox may serve several threads (the sender's and the window's):
+// each call is whole before another begins.
 class Outbox {
 public:
     // The install directory + "\Data\Outbox.db", in the platform's form.

@@ -3,7 +3,7 @@
 // restart every recipient is exactly one of sent, failed, queued or uncertain, no
 // number is posted twice, and the sent log holds exactly the sent ones, once each.
 
-#include "OutboxCrash.h"
+#include "OutboxLoopback.h"
 #include "support/FakeGateway.h"
 #include "support/FileBytes.h"
 #include "support/PinnedLocaleFormats.h"
@@ -30,7 +30,7 @@ QList<int> RequestsPerRecipient(FakeGateway& gateway) {
     QList<int> counts(kRecipients, 0);
     for (const FakeGateway::Request& request : gateway.requests(0))
         for (int i = 0; i < kRecipients; ++i)
-            if (request.bytes.contains("To=" + KillerNumber(i).toLatin1())) ++counts[i];
+            if (request.bytes.contains("To=" + RecipientNumber(i).toLatin1())) ++counts[i];
     return counts;
 }
 
@@ -39,7 +39,7 @@ QList<int> LinesPerRecipient(const QString& installDir) {
     const QByteArray log = FileBytes(SentLogPath(installDir));
     QList<int> counts(kRecipients, 0);
     for (int i = 0; i < kRecipients; ++i)
-        counts[i] = static_cast<int>(log.count("(" + KillerNumber(i).toLatin1() + ")%"));
+        counts[i] = static_cast<int>(log.count("(" + RecipientNumber(i).toLatin1() + ")%"));
     return counts;
 }
 

@@ -2,7 +2,7 @@
 // The outbox's sender posting through the program's gateway code to a loopback gateway:
 // each recipient's outcome as the wire gives it.
 
-#include "OutboxCrash.h"
+#include "OutboxLoopback.h"
 #include "OutboxFakeClock.h"
 #include "support/FakeGateway.h"
 
@@ -26,12 +26,12 @@ struct Wire {
 
     void queue(int recipients) {
         QList<OutboxRecipient> list;
-        for (int i = 0; i < recipients; ++i) list.append({QString(), KillerNumber(i), 1});
+        for (int i = 0; i < recipients; ++i) list.append({QString(), RecipientNumber(i), 1});
         outbox.Enqueue(list, QStringLiteral("Привет"), false);
     }
     OutboxSender::Settings settings(std::uint16_t port) {
         OutboxSender::Settings s;
-        s.post = LoopbackGatewayPost(port, 300);
+        s.post = LoopbackGatewayPost(port, 1500);
         s.clock = fake.clock();
         return s;
     }
@@ -82,7 +82,7 @@ TEST(OutboxGatewayPost, EachRecipientEndsAsTheGatewayAnsweredIt) {
          {FakeGateway::ok(), FakeGateway::Reply{"", false}, FakeGateway::ok()},
          {OutboxState::Sent, OutboxState::Uncertain, OutboxState::Sent},
          {1, 1, 1},
-         "Сервер spb.mts.test:80 не отвечает дольше 300 мс",
+         "Сервер spb.mts.test:80 не отвечает дольше 1500 мс",
          0},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,7 @@
 // read, before the outbox knows; sent committed; its log line written; logged
 // committed. Exits 0 when every row is sent, 1 (with the message) otherwise.
 
-#include "OutboxCrash.h"
+#include "OutboxLoopback.h"
 #include "support/PinnedLocaleFormats.h"
 
 #include "dispatch/OutboxSender.h"
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         if (outbox.Counts().total() == 0) {
             QList<OutboxRecipient> recipients;
             for (int i = 0; i < args[4].toInt(); ++i)
-                recipients.append({QStringLiteral("Адресат %1").arg(i), KillerNumber(i), 1});
+                recipients.append({QStringLiteral("Адресат %1").arg(i), RecipientNumber(i), 1});
             outbox.Enqueue(recipients, QStringLiteral("Привет\r\nвсем"), true);
         }
         OutboxSendLock lock(outbox);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -227,4 +228,25 @@ TEST(OutboxSender, StopBeforeTheRequestLeftPutsTheRowBackUntried) {
     EXPECT_EQ(counts.queued, 2);
     EXPECT_EQ(f.rowOf("111").tries, 0);
     EXPECT_EQ(f.posts.size(), 1);
+}
+
+// The system clock's wait ends at its time, or at once when woken, also by a wake that
+// came before the wait began (a Stop just before the sender waits is not lost).
+TEST(OutboxClock, TheSystemClockWaitsUntilItsTimeOrAWake) {
+    OutboxClock clock = OutboxClock::System();
+    const qint64 start = clock.nowMs();
+    EXPECT_TRUE(clock.waitUntil(start + 50));
+    EXPECT_GE(clock.nowMs(), start + 50);
+
+    clock.wake();
+    EXPECT_FALSE(clock.waitUntil(clock.nowMs() + 60'000));
+
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        clock.wake();
+    });
+    const qint64 before = clock.nowMs();
+    EXPECT_FALSE(clock.waitUntil(before + 60'000));
+    EXPECT_LT(clock.nowMs() - before, 30'000);
+    waker.join();
 }

@@ -212,6 +212,9 @@ TEST_F(UserGatewaySendTest, AProxyThatRefusesTheTunnelFailsTheSend) {
     EXPECT_EQ(FailureOf([&] { PostGatewaySend(client, prepare(GatewayFrom(kBearerGateway))); }),
               QStringLiteral("Прокси-сервер 127.0.0.1:%1 не открыл туннель к gateway.test:443: HTTP/1.1 403 Forbidden")
                   .arg(proxy.port()));
+    // The request never reached the gateway: one that may try again knows it.
+    proxy.script({{"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"}});
+    EXPECT_THROW(PostGatewaySend(client, prepare(GatewayFrom(kBearerGateway))), UnreachedGatewayError);
 }
 
 TEST_F(UserGatewaySendTest, PlainHttpThroughTheProxyNamesTheWholeUrl) {

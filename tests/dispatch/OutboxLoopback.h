@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <memory>
 
-// The number of the crash test's recipient i: eleven digits, none a part of another's.
-inline QString KillerNumber(int i) { return QStringLiteral("7000123%1").arg(i, 4, 10, QLatin1Char('0')); }
+// The number of the outbox tests' recipient i: eleven digits, none a part of another's.
+inline QString RecipientNumber(int i) { return QStringLiteral("7000123%1").arg(i, 4, 10, QLatin1Char('0')); }
 
 // Posts as the program does, every connection going to the loopback gateway on port,
 // waiting readMs for each of its replies.
