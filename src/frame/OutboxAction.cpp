@@ -75,11 +75,14 @@ void TFrmMain::sendToSeveral() {
         gateways.insert(to.operatorCode);
     }
     const std::unique_ptr<OutboxRun> run = outboxRun(gateways.values());
-    run->lock();
     const QString text = page.messageText();
     const bool log = optionsPage_->logFile();
-    // A long list takes a while to write: the window repaints meanwhile.
-    RunOffUiThread([&] { run->enqueue(recipients, text, log); });
+    // Opening a long outbox (which checks the file) and writing a long list take a
+    // while: the window repaints meanwhile.
+    RunOffUiThread([&] {
+        run->lock();
+        run->enqueue(recipients, text, log);
+    });
     runOutboxDialog(*run, kEveryState, true);
     aSendSMS->setEnabled(true);
 }
@@ -113,37 +116,42 @@ void TFrmMain::offerOutbox() {
     if (InstallDir.isEmpty()) return;
     const QString path = Outbox::PathIn(InstallDir);
     if (!QFileInfo::exists(path)) return;  // nothing was ever queued
-    Outbox outbox(path);
+    std::optional<Outbox> outbox;
     OutboxCounts counts;
-    {
+    bool sendingElsewhere = false;
+    // Opening the file checks it, which takes a while for a long outbox.
+    RunOffUiThread([&] {
+        outbox.emplace(path);
         std::optional<OutboxSendLock> lock;
         try {
-            lock.emplace(outbox);
+            lock.emplace(*outbox);
         } catch (const ZelvanoError&) {
-            return;  // another program is sending them
+            sendingElsewhere = true;  // another program is sending them
+            return;
         }
-        outbox.RecoverInterrupted();
+        outbox->RecoverInterrupted();
         OutboxSentLog log(InstallDir, services_.locale);
-        ReconcileOutboxLog(outbox, log);
-        counts = outbox.Counts();
-    }
+        ReconcileOutboxLog(*outbox, log);
+        counts = outbox->Counts();
+    });
+    if (sendingElsewhere) return;
     const int waiting = counts.queued + counts.uncertain;
     if (waiting == 0) return;
     const OutboxOfferChoice choice = AskOutboxOffer(this, waiting, counts.uncertain);
     if (choice == OutboxOfferChoice::Discard) {
-        outbox.Discard({OutboxState::Queued});
+        outbox->Discard({OutboxState::Queued});
         if (counts.uncertain > 0 &&
             services_.dialogs.MessageDlg(
                 QStringLiteral("Удалить и сообщения с неизвестной судьбой (%1)? Они могли уже дойти до адресатов.")
                     .arg(counts.uncertain),
                 MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0) == ModalResult::Yes)
-            outbox.Discard({OutboxState::Uncertain});
+            outbox->Discard({OutboxState::Uncertain});
         return;
     }
     const QList<OutboxState> left{OutboxState::Queued, OutboxState::Failed, OutboxState::Uncertain};
     QSet<int> gateways;
     RunOffUiThread([&] {
-        outbox.ForEach(left, [&gateways](const OutboxRow& row) {
+        outbox->ForEach(left, [&gateways](const OutboxRow& row) {
             gateways.insert(row.gateway);
             return true;
         });
@@ -154,6 +162,7 @@ void TFrmMain::offerOutbox() {
         return;
     }
     if (!productRefusal_.isEmpty()) throw ZelvanoError(QStringLiteral("Сообщение не отправлено. ") + productRefusal_);
+    RunOffUiThread([&run] { run->lock(); });
     runOutboxDialog(*run, {OutboxState::Queued}, true);
 }
 
