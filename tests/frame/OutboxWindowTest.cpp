@@ -376,6 +376,25 @@ TEST_F(OutboxWindowTest, AGroupsMenuWritesToItsMembers) {
         return control<QMenu>("pmGroup")->actions().value(0);
     };
 
+    // The Menu key, as the window system sends it to the tree with the focus: at its
+    // current node.
+    const auto menuKeyOn = [&](const QString& caption) {
+        auto* tree = control<QTreeWidget>("TreeView");
+        tree->setFocus();
+        tree->setCurrentItem(node(caption));
+        idle();
+        const QPoint at = tree->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, tree->mapToGlobal(at));
+        QApplication::sendEvent(tree, &event);
+        idle();
+        return control<QMenu>("pmGroup")->actions().value(0);
+    };
+
+    QAction* byKey = menuKeyOn(QStringLiteral("Работа"));
+    ASSERT_NE(byKey, nullptr);
+    EXPECT_EQ(byKey->text(), QStringLiteral("Написать группе «Работа» (0)"));
+    control<QMenu>("pmGroup")->close();
+
     QAction* none = menuOn(QStringLiteral("Работа"));
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->text(), QStringLiteral("Написать группе «Работа» (0)"));
