@@ -3,13 +3,17 @@
 
 #include "addressbook/AddressBookStore.h"
 #include "addressbook/OperatorTexts.h"
+#include "addressbook/RecipientPickerTexts.h"
 #include "gateways/LoadedGateways.h"
 #include "ui_RecipientPicker.h"
 #include "widgets/PopupMenu.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +26,9 @@ const QString kHiddenNumber = QStringLiteral("***********");
 // The object names of the menu's two fixed items; an entry's item holds its name as data.
 const QString kSendAuthorItem = QStringLiteral("SendAuthor");
 const QString kAddNewNumberItem = QStringLiteral("AddNewNumber");
+
+// What stName tells a screen reader with one recipient, as the form sets it.
+const QString kOneRecipientDescription = QStringLiteral("Адресат");
 
 }  // namespace
 
@@ -43,6 +50,55 @@ RecipientPicker::RecipientPicker(const PageContext& context, QWidget* parent)
 }
 
 RecipientPicker::~RecipientPicker() = default;
+
+QList<Recipient> RecipientPicker::recipients() const {
+    if (!several_.isEmpty()) return several_;
+    const Recipient one = recipient();
+    if (one.name.isEmpty()) return {};
+    return {one};
+}
+
+void RecipientPicker::setRecipients(const QList<Recipient>& recipients) {
+    const auto chosen = qScopeGuard([this] { emit recipientChosen(); });
+    if (recipients.size() > 1)
+        showSeveral(recipients);
+    else
+        showOne(recipients.value(0));
+}
+
+void RecipientPicker::showOne(const Recipient& recipient) {
+    several_.clear();
+    for (QLabel* field : {ui_->stName, ui_->stNum}) field->setToolTip(QString());
+    ui_->stName->setAccessibleDescription(kOneRecipientDescription);
+    ui_->stName->setText(recipient.name);
+    SetTag(ui_->stName, recipient.name.isEmpty() ? kNoRecipient : recipient.kind);
+    ui_->stNum->setText(recipient.number);
+    pickedCode_ = recipient.operatorCode;
+    ui_->stOperator->setText(
+        recipient.name.isEmpty() ? QString() : OperatorTextsOf(pickedCode_, gateways_.catalogue()).recipientLabel);
+}
+
+// Several recipients give way to nothing chosen, which a pick then fills; a single
+// choice stays as it is until the pick overwrites it.
+void RecipientPicker::leaveSeveral() {
+    if (!several_.isEmpty()) showOne({});
+}
+
+// The operator field names the gateway when every recipient goes through the same one.
+void RecipientPicker::showSeveral(const QList<Recipient>& recipients) {
+    several_ = recipients;
+    const QString list = RecipientListText(recipients);
+    ui_->stName->setText(RecipientNamesText(recipients));
+    SetTag(ui_->stName, kAddressBookRecipient);
+    ui_->stNum->setText(RecipientCountText(static_cast<int>(recipients.size())));
+    for (QLabel* field : {ui_->stName, ui_->stNum}) field->setToolTip(list);
+    ui_->stName->setAccessibleDescription(QStringLiteral("Адресаты:\n") + list);
+    pickedCode_ = 0;
+    const int code = recipients.first().operatorCode;
+    const bool oneGateway = std::all_of(recipients.cbegin(), recipients.cend(),
+                                        [code](const Recipient& r) { return r.operatorCode == code; });
+    ui_->stOperator->setText(oneGateway ? OperatorTextsOf(code, gateways_.catalogue()).recipientLabel : QString());
+}
 
 Recipient RecipientPicker::recipient() const {
     return {.kind = Tag(ui_->stName),
@@ -81,6 +137,7 @@ void RecipientPicker::pmNumbersItemClick(const QAction* item) {
 
 void RecipientPicker::pmNumbersClick(const QAction* Sender) {
     const QString name = Sender->data().toString();
+    leaveSeveral();
     const AddressBookEntryReader entry(name);
     ui_->stName->setText(name);
     SetTag(ui_->stName, kAddressBookRecipient);
@@ -92,6 +149,7 @@ void RecipientPicker::pmNumbersClick(const QAction* Sender) {
 }
 
 void RecipientPicker::SendAuthorClick() {
+    leaveSeveral();
     ui_->stName->setText(kDevelopers);
     SetTag(ui_->stName, kDevelopersRecipient);
     pickedCode_ = 0;

@@ -5,10 +5,11 @@
 #include "frame/PageContext.h"
 
 #include <QGroupBox>
-
-class LoadedGateways;
+#include <QList>
 
 #include <memory>
+
+class LoadedGateways;
 
 class QAction;
 class QMenu;
@@ -29,7 +30,16 @@ public:
     RecipientPicker(const PageContext& context, QWidget* parent);
     ~RecipientPicker() override;
 
+    // What the fields show: with several recipients chosen, their names and count
+    // (see recipients()).
     Recipient recipient() const;
+    // Every recipient chosen: none, the one picked, or the several set.
+    QList<Recipient> recipients() const;
+    // Shows these recipients in the fields in the place of the choice: one as if picked
+    // from the menu; several as "Иван, Пётр и ещё 3" and "5 адресатов", the whole list
+    // in the tooltip and the accessible description. Picking from the menu replaces
+    // them with one again. Tells recipientChosen.
+    void setRecipients(const QList<Recipient>& recipients);
 
 signals:
     // The item "Добавить номер..." was chosen: the window opens the address book's editor.
@@ -46,9 +56,15 @@ private:
     void pmNumbersClick(const QAction* Sender);
     void SendAuthorClick();
     void AddNewNumberClick();
+    // Shows one recipient as picked, or several, in the fields.
+    void showOne(const Recipient& recipient);
+    void showSeveral(const QList<Recipient>& recipients);
+    void leaveSeveral();
 
     std::unique_ptr<Ui::RecipientPicker> ui_;
     LoadedGateways& gateways_;
     int pickedCode_ = 0;
+    // The recipients when several are chosen; empty otherwise.
+    QList<Recipient> several_;
     QMenu* pmNumbers;
 };

@@ -69,33 +69,48 @@ NewMessagePage::~NewMessagePage() = default;
 
 Recipient NewMessagePage::recipient() const { return picker_->recipient(); }
 
+QList<Recipient> NewMessagePage::recipients() const { return picker_->recipients(); }
+
+void NewMessagePage::setRecipients(const QList<Recipient>& recipients) { picker_->setRecipients(recipients); }
+
 QString NewMessagePage::messageText() const { return ui_->mMsg->Text(); }
 
 bool NewMessagePage::hangUpAfterSend() const { return ui_->cbInetDisconnect->isChecked(); }
 
 void NewMessagePage::clearMessage() { ui_->mMsg->Clear(); }
 
-SegmentCounting NewMessagePage::counting() const {
-    const Recipient to = recipient();
+SegmentCounting NewMessagePage::counting() const { return countingOf(recipient()); }
+
+SegmentCounting NewMessagePage::countingOf(const Recipient& to) const {
     if (to.kind != kAddressBookRecipient) return SegmentCounting::Program;
     const UserGateway* gateway = gateways_.catalogue().Find(to.operatorCode);
     return gateway ? gateway->segments : SegmentCounting::Program;
 }
 
-MessageCounters NewMessagePage::counters() const { return CountMessage(ui_->mMsg->Text(), counting()); }
+MessageCounters NewMessagePage::counters() const {
+    const QList<Recipient> all = recipients();
+    if (all.size() <= 1) return CountMessage(ui_->mMsg->Text(), counting());
+    QList<SegmentCounting> countings;
+    countings.reserve(all.size());
+    for (const Recipient& to : all) countings.append(countingOf(to));
+    return CountMessageToEach(ui_->mMsg->Text(), countings);
+}
 
 void NewMessagePage::mMsgChange() {
     const MessageCounters counted = counters();
     statusBar_.setPanelText(0, QStringLiteral("Длина сообщения - %1").arg(counted.length));
     // Cyrillic "СМС" here, Latin "SMS" in the page's status bar layout: the original
     // wrote the two so, and both stay.
-    statusBar_.setPanelText(1, QStringLiteral("Количество СМС - %1").arg(counted.sms));
+    statusBar_.setPanelText(1, QStringLiteral("Количество СМС - %1").arg(SmsCountText(counted)));
 }
 
 void NewMessagePage::recipientChosen() {
     const SegmentCounting now = counting();
-    if (now != SegmentCounting::Program || countedFor_ != SegmentCounting::Program) mMsgChange();
+    const bool several = recipients().size() > 1;
+    if (now != SegmentCounting::Program || countedFor_ != SegmentCounting::Program || several || countedSeveral_)
+        mMsgChange();
     countedFor_ = now;
+    countedSeveral_ = several;
 }
 
 // The clearing cannot be undone, and the counters show the empty box.

@@ -5,6 +5,7 @@
 #include "composer/MessageCounters.h"
 #include "frame/PageContext.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -35,13 +36,17 @@ public:
     ~NewMessagePage() override;
 
     Recipient recipient() const;
+    // Every recipient chosen; several only when set so (see RecipientPicker).
+    QList<Recipient> recipients() const;
+    void setRecipients(const QList<Recipient>& recipients);
     // The whole text of mMsg, every line break as CR LF.
     QString messageText() const;
     // Whether "Отключиться после отправки" is checked.
     bool hangUpAfterSend() const;
     // Empties the box and what it can undo, without a change of the counters.
     void clearMessage();
-    // What the status bar counts for the box: as the chosen recipient's gateway counts.
+    // What the status bar counts for the box: as the chosen recipient's gateway counts;
+    // for several, as each one's counts, times the recipients.
     MessageCounters counters() const;
     // Writes the counters of the box into the status bar.
     void mMsgChange();
@@ -56,14 +61,17 @@ private:
     void aUndoMsgBoxExecute();
     void pmSignaturePopup();
     void pmSignatureClick(QAction* item);
-    // A recipient that counts otherwise than the last one has the counters redone.
+    // A recipient that counts otherwise than the last one has the counters redone, and
+    // so has every choice of several recipients, or the one after them.
     void recipientChosen();
     SegmentCounting counting() const;
+    SegmentCounting countingOf(const Recipient& to) const;
 
     std::unique_ptr<Ui::NewMessagePage> ui_;
     TStatusBar& statusBar_;
     LoadedGateways& gateways_;
     SegmentCounting countedFor_ = SegmentCounting::Program;
+    bool countedSeveral_ = false;
     const QStringListModel& signatures_;
     RecipientPicker* picker_;
     QAction* aClearMsgBox;

@@ -26,6 +26,8 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMetaObject>
 #include <QScreen>
 #include <QStringListModel>
 #include <QTreeWidgetItem>
@@ -65,6 +67,10 @@ TFrmMain::TFrmMain(const PlatformServices& services, QWidget* parent)
 
     const GuardedHandlers on(this, guard_);
     on(ui_->TreeView, &QTreeWidget::itemSelectionChanged, &TFrmMain::TreeViewChange);
+    pmGroup_ = new QMenu(this);
+    pmGroup_->setObjectName(QStringLiteral("pmGroup"));
+    ui_->TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    on(ui_->TreeView, &QWidget::customContextMenuRequested, &TFrmMain::treeContextMenu);
     onPageShow(ui_->tsAddressBook, [this] { addressBookPage().tsAddressBookShow(); });
     guard_([this] { FormCreate(); });
 }
@@ -81,7 +87,10 @@ NewMessagePage& TFrmMain::newMessagePage() {
 }
 
 AddressBookPage& TFrmMain::addressBookPage() {
-    if (!addressBookPage_) addressBookPage_ = build<AddressBookPage>(ui_->tsAddressBook);
+    if (!addressBookPage_) {
+        addressBookPage_ = build<AddressBookPage>(ui_->tsAddressBook);
+        GuardedHandlers(this, guard_)(addressBookPage_, &AddressBookPage::writeToChosen, &TFrmMain::writeTo);
+    }
     return *addressBookPage_;
 }
 
@@ -209,10 +218,14 @@ void TFrmMain::LoadProductSettings() {
     }
 }
 
-// Showing the window builds the tree, then applies the keyboard-layout option.
+// Showing the window builds the tree, then applies the keyboard-layout option. The
+// outbox is looked at once the window is on the screen, so that its offer comes over
+// the window.
 void TFrmMain::FormShow() {
     BuildNavigationTree();
     optionsPage_->ApplyKeyboardLayout();
+    QMetaObject::invokeMethod(
+        this, [this] { guard_([this] { offerOutbox(); }); }, Qt::QueuedConnection);
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
@@ -274,7 +287,7 @@ void TFrmMain::TreeViewChange() {
             const NewMessagePage& page = newMessagePage();
             ui_->pcMain->setCurrentWidget(ui_->tsNewSMS);
             const MessageCounters counters = page.counters();
-            SetStatusBarNewMessage(*ui_->StatusBar, QString::number(counters.length), counters.sms);
+            SetStatusBarNewMessage(*ui_->StatusBar, QString::number(counters.length), SmsCountText(counters));
             setWindowTitle(caption);
             break;
         }

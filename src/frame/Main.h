@@ -7,6 +7,7 @@
 // (FormCreate, FormShow) and wires the send action. How the pages meet it and each
 // other, and how to add to a page, is in DESIGN.md ("Pages").
 
+#include "dispatch/Outbox.h"
 #include "dispatch/ProductSettings.h"
 #include "frame/PageContext.h"
 #include "gateways/GatewaySecrets.h"
@@ -16,7 +17,9 @@
 #include "platform/PlatformServices.h"
 #include "widgets/ImageList.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -27,7 +30,9 @@ class AddressBookPage;
 class LoadedGateways;
 class NewMessagePage;
 class OptionsPage;
+class OutboxRun;
 class QAction;
+class QMenu;
 class QStringListModel;
 class QTreeWidgetItem;
 class SendCancel;
@@ -78,6 +83,21 @@ private:
     void aCloseExecute();
     void aSendSMSUpdate();
     void aSendSMSExecute();
+    // The send with several recipients chosen, through the outbox, in the progress
+    // dialog (OutboxAction.cpp).
+    void sendToSeveral();
+    // A run of the outbox's rows through the gateways, their secrets asked for first.
+    std::unique_ptr<OutboxRun> outboxRun(const QList<int>& gateways);
+    // The progress dialog over the listed rows, sending them when `start` says so.
+    void runOutboxDialog(OutboxRun& run, const QList<OutboxState>& listed, bool start);
+    // At start: rows an earlier run left in `posting` become uncertain, sent rows get
+    // their log lines, and the rows still waiting are offered once.
+    void offerOutbox();
+    // The new-message page with these address book entries as its recipients; an
+    // entry that cannot be read is an error, and the choice stays as it was.
+    void writeTo(const QStringList& names);
+    // The navigation tree's menu: on a group, writing to its members.
+    void treeContextMenu(const QPoint& at);
     // The recipient menu's "Добавить номер...": the address book with its editor open
     // for adding.
     void openAddressBookEditor();
@@ -120,6 +140,8 @@ private:
     // disabled, whatever its rule says.
     bool sendRunning_ = false;
     bool formShown_ = false;
+    // The navigation tree's menu on a group node.
+    QMenu* pmGroup_ = nullptr;
 
     AboutPage* aboutPage_;
     OptionsPage* optionsPage_;

@@ -2,6 +2,8 @@
 // The window's send action: the recipient and the message of the new-message page
 // posted to the recipient's gateway by a job on a worker thread, the outcome told in
 // one of two dialogs, then the sent log and the clearing of the box as the options say.
+// With several recipients chosen the message goes through the outbox instead
+// (OutboxAction.cpp).
 
 #include "addressbook/AddressBookStore.h"
 #include "composer/NewMessagePage.h"
@@ -43,6 +45,10 @@ void TFrmMain::aSendSMSUpdate() {
 // ends as not sent or, once the request has gone out, as unknown; after the close box
 // the window closes once the outcome has been told.
 void TFrmMain::aSendSMSExecute() {
+    if (newMessagePage_ && newMessagePage_->recipients().size() > 1) {
+        sendToSeveral();
+        return;
+    }
     aSendSMS->setEnabled(false);
     sendRunning_ = true;
     const auto sendOver = qScopeGuard([this] { sendRunning_ = false; });

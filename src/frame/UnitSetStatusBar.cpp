@@ -28,9 +28,9 @@ void SetStatusBarSent(TStatusBar& bar) { layOut(bar, {PanelLayout{}}); }
 
 void SetStatusBarAddressBook(TStatusBar& bar) { layOut(bar, {{100, QString()}, PanelLayout{}}); }
 
-void SetStatusBarNewMessage(TStatusBar& bar, const QString& lengthText, int count) {
+void SetStatusBarNewMessage(TStatusBar& bar, const QString& lengthText, const QString& countText) {
     // "Количество SMS" with Latin letters, unlike the editor's "Количество СМС": the two
     // texts differed so in the original, and both stay.
     layOut(bar, {{130, QStringLiteral("Длина сообщения - ") + lengthText},
-                 {TStatusBar::kDefaultPanelWidth, QStringLiteral("Количество SMS - %1").arg(count)}});
+                 {TStatusBar::kDefaultPanelWidth, QStringLiteral("Количество SMS - ") + countText}});
 }

@@ -13,5 +13,5 @@ void SetStatusBarOptions(TStatusBar& bar);      // one blank panel across the ba
 void SetStatusBarSent(TStatusBar& bar);         // one blank panel across the bar
 void SetStatusBarAddressBook(TStatusBar& bar);  // 100 pixels, then the rest: both blank
 // 130 pixels "Длина сообщения - <length>", then "Количество SMS - <count>", as the
-// new-message page counts them (see MessageCounters).
-void SetStatusBarNewMessage(TStatusBar& bar, const QString& lengthText, int smsCount);
+// new-message page counts them (see MessageCounters and SmsCountText).
+void SetStatusBarNewMessage(TStatusBar& bar, const QString& lengthText, const QString& smsCountText);

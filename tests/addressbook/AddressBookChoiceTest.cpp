@@ -144,6 +144,9 @@ TEST_F(AddressBookChoiceTest, ThreeRowsChosenWithShiftAndCtrlAreWrittenToInListO
     putFive();
     TFrmMain& w = openBook();
     QSignalSpy written(&w.addressBookPage(), &AddressBookPage::writeToChosen);
+    // The page's signal alone: the window would show the new-message page each time
+    // (tests/frame), and this test goes on working the list.
+    QObject::disconnect(&w.addressBookPage(), &AddressBookPage::writeToChosen, &w, nullptr);
 
     clickRow(QStringLiteral("Борис"));
     clickRowWith(QStringLiteral("Вера"), Qt::ShiftModifier);

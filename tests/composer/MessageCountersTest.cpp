@@ -30,3 +30,28 @@ TEST(MessageCounters, EachWayCountsWhatItShould) {
         EXPECT_EQ(counted.sms, c.sms) << c.box.toStdString();
     }
 }
+
+// Several recipients: each counted as its gateway counts, the text saying "one × how
+// many" only where that is the whole.
+TEST(MessageCounters, SeveralRecipientsMultiplyTheMessage) {
+    const QString latin160 = QString(160, QLatin1Char('a'));
+    using W = SegmentCounting;
+    const struct {
+        QList<SegmentCounting> ways;
+        int length;
+        int sms;
+        QString text;
+    } cases[] = {
+        {{W::Program}, 160, 2, QStringLiteral("2")},
+        {{W::Program, W::Program, W::Program}, 160, 2, QStringLiteral("2 × 3 = 6")},
+        {{W::Gsm, W::Gsm}, 160, 1, QStringLiteral("1 × 2 = 2")},
+        {{W::Gsm, W::Program, W::Program}, 160, 1, QStringLiteral("5")},  // 1 + 2 + 2
+    };
+    for (const auto& c : cases) {
+        const MessageCounters counted = CountMessageToEach(latin160, c.ways);
+        EXPECT_EQ(counted.length, c.length) << c.text.toStdString();
+        EXPECT_EQ(counted.sms, c.sms) << c.text.toStdString();
+        EXPECT_EQ(SmsCountText(counted), c.text);
+    }
+    EXPECT_EQ(SmsCountText(CountMessage(latin160, W::Program)), QStringLiteral("2"));
+}

@@ -6,6 +6,7 @@
 #include "settings/UnitOptions.h"
 #include "support/AddressBookWindow.h"
 #include "support/FakeGateway.h"
+#include "support/PaintCounter.h"
 #include "support/TypeText.h"
 
 #include <QAccessible>
@@ -36,19 +37,6 @@ std::uint16_t refusingPort() {
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
 }
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 }  // namespace
 
