@@ -2,25 +2,14 @@
 #include "addressbook/RecipientPickerTexts.h"
 
 #include "addressbook/Recipient.h"
+#include "platform/RussianPlural.h"
 
 #include <QStringList>
 
-namespace {
-
-// The noun's form after the number: one for 1, 21, 31…; another for 2 to 4, 22 to 24…;
-// the third for the rest, and for 11 to 14 whatever their last digit.
-QString recipientNoun(int count) {
-    const int lastTwo = count % 100;
-    const int last = count % 10;
-    if (lastTwo >= 11 && lastTwo <= 14) return QStringLiteral("адресатов");
-    if (last == 1) return QStringLiteral("адресат");
-    if (last >= 2 && last <= 4) return QStringLiteral("адресата");
-    return QStringLiteral("адресатов");
+QString RecipientCountText(int count) {
+    return QString::number(count) + QLatin1Char(' ') +
+           RussianPlural(count, QStringLiteral("адресат"), QStringLiteral("адресата"), QStringLiteral("адресатов"));
 }
-
-}  // namespace
-
-QString RecipientCountText(int count) { return QString::number(count) + QLatin1Char(' ') + recipientNoun(count); }
 
 QString RecipientNamesText(const QList<Recipient>& recipients) {
     QStringList shown;

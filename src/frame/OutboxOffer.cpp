@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/OutboxOffer.h"
 
+#include "platform/RussianPlural.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
 QString OutboxOfferText(int waiting, int uncertain) {
-    return QStringLiteral("В очереди %1 сообщений, в том числе %2 с неизвестной судьбой. Продолжить отправку?")
-        .arg(waiting)
-        .arg(uncertain);
+    const QString messages =
+        RussianPlural(waiting, QStringLiteral("сообщение"), QStringLiteral("сообщения"), QStringLiteral("сообщений"));
+    const QString ofThem =
+        uncertain > 0 ? QStringLiteral(", в том числе %1 с неизвестной судьбой").arg(uncertain) : QString();
+    return QStringLiteral("В очереди %1 %2%3. Продолжить отправку?").arg(waiting).arg(messages, ofThem);
 }
 
 OutboxOfferChoice AskOutboxOffer(QWidget* window, int waiting, int uncertain) {

@@ -8,7 +8,8 @@ class QWidget;
 // What the user does with the messages an earlier run left in the outbox.
 enum class OutboxOfferChoice { Continue, Show, Discard };
 
-// "В очереди N сообщений, в том числе M с неизвестной судьбой. Продолжить отправку?"
+// "В очереди N сообщений, в том числе M с неизвестной судьбой. Продолжить отправку?",
+// the noun in its form for N, and without "в том числе" when M is 0.
 QString OutboxOfferText(int waiting, int uncertain);
 
 // Asks, in a box modal to the window, with the buttons "Продолжить", "Показать" and

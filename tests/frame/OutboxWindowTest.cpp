@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "addressbook/GroupMembership.h"
 #include "dispatch/Outbox.h"
+#include "frame/OutboxOffer.h"
 #include "frame/OutboxOutcomeModel.h"
 #include "frame/OutboxProgressDialog.h"
 #include "platform/registry/SettingsKey.h"
@@ -286,13 +287,28 @@ TEST_F(OutboxWindowTest, EscMidwayLeavesThatOneUncertainAndTheRestQueued) {
                }});
     startToOffer();
     EXPECT_EQ(offer,
-              QStringLiteral("В очереди 2 сообщений, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
+              QStringLiteral("В очереди 2 сообщения, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
     EXPECT_EQ(after.size(), 2);
     EXPECT_EQ(gateway.requests(0).size(), 2);
 }
 
 // A program stopped mid-post left the outbox: at start that post becomes one of unknown
 // fate, and continuing sends the queued ones only.
+TEST(OutboxOfferTextTest, TheNounAgreesWithTheCountAndNoUncertainIsNotMentioned) {
+    const struct {
+        int waiting;
+        int uncertain;
+        const char* text;
+    } cases[] = {
+        {1, 0, "В очереди 1 сообщение. Продолжить отправку?"},
+        {3, 1, "В очереди 3 сообщения, в том числе 1 с неизвестной судьбой. Продолжить отправку?"},
+        {12, 12, "В очереди 12 сообщений, в том числе 12 с неизвестной судьбой. Продолжить отправку?"},
+        {21, 0, "В очереди 21 сообщение. Продолжить отправку?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OutboxOfferText(c.waiting, c.uncertain), QString::fromUtf8(c.text)) << c.waiting;
+}
+
 TEST_F(OutboxWindowTest, AtStartTheQueuedAreOfferedAndContinuingSendsThemOnly) {
     storeOptions(true, false);
     leaveOutbox();
@@ -315,7 +331,7 @@ TEST_F(OutboxWindowTest, AtStartTheQueuedAreOfferedAndContinuingSendsThemOnly) {
     startToOffer();
 
     EXPECT_EQ(offer,
-              QStringLiteral("В очереди 3 сообщений, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
+              QStringLiteral("В очереди 3 сообщения, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
     EXPECT_EQ(after, (QStringList{QStringLiteral("Борис (70000000002) — отправлено"),
                                   QStringLiteral("Вера (70000000003) — отправлено")}));
     EXPECT_EQ(postedNumbers(2), (QStringList{QStringLiteral("70000000002"), QStringLiteral("70000000003")}));
