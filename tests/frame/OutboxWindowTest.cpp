@@ -292,8 +292,6 @@ TEST_F(OutboxWindowTest, EscMidwayLeavesThatOneUncertainAndTheRestQueued) {
     EXPECT_EQ(gateway.requests(0).size(), 2);
 }
 
-// A program stopped mid-post left the outbox: at start that post becomes one of unknown
-// fate, and continuing sends the queued ones only.
 TEST(OutboxOfferTextTest, TheNounAgreesWithTheCountAndNoUncertainIsNotMentioned) {
     const struct {
         int waiting;
@@ -309,6 +307,8 @@ TEST(OutboxOfferTextTest, TheNounAgreesWithTheCountAndNoUncertainIsNotMentioned)
         EXPECT_EQ(OutboxOfferText(c.waiting, c.uncertain), QString::fromUtf8(c.text)) << c.waiting;
 }
 
+// A program stopped mid-post left the outbox: at start that post becomes one of unknown
+// fate, and continuing sends the queued ones only.
 TEST_F(OutboxWindowTest, AtStartTheQueuedAreOfferedAndContinuingSendsThemOnly) {
     storeOptions(true, false);
     leaveOutbox();
