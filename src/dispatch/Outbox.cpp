@@ -484,9 +484,10 @@ std::optional<OutboxRow> Outbox::NextDue(qint64 nowMs, const QList<int>& waiting
     const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 statements_->get(path_, sql(QStringLiteral("SELECT %1 FROM outbox WHERE state = 'queued' AND "
-                                                           "not_before_ms <= ?1 AND gateway NOT IN (SELECT value FROM "
+                                                           "(not_before_ms <= ?1 OR not_before_ms > ?1 + %3) AND gateway NOT IN (SELECT value FROM "
                                                            "json_each(?2)) AND %2 ORDER BY id LIMIT 1")
-                                                .arg(QLatin1String(kColumns), QLatin1String(kOfMessage)))));
+                                                .arg(QLatin1String(kColumns), QLatin1String(kOfMessage))
+                                                .arg(kOutboxLongestWaitMs))));
     q.bind(1, nowMs).bind(2, gatewayList(waiting)).bind(9, messageId);
     if (!q.next()) return std::nullopt;
     return q.row();
