@@ -18,13 +18,21 @@ QString recipientNoun(int count) {
     return QStringLiteral("адресатов");
 }
 
+// A name on one line, whatever the registry holds: a control character (a line break,
+// a tab) shows as a blank.
+QString oneLine(QString name) {
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+    return name;
+}
+
 }  // namespace
 
 QString RecipientCountText(int count) { return QString::number(count) + QLatin1Char(' ') + recipientNoun(count); }
 
 QString RecipientNamesText(const QList<Recipient>& recipients) {
     QStringList shown;
-    for (qsizetype i = 0; i < recipients.size() && i < 2; ++i) shown.append(recipients[i].name);
+    for (qsizetype i = 0; i < recipients.size() && i < 2; ++i) shown.append(oneLine(recipients[i].name));
     QString text = shown.join(QStringLiteral(", "));
     if (recipients.size() > 2) text += QStringLiteral(" и ещё %1").arg(recipients.size() - 2);
     return text;
@@ -35,7 +43,7 @@ QString RecipientListText(const QList<Recipient>& recipients, int maxLines) {
     const qsizetype shown = recipients.size() > maxLines ? maxLines - 1 : recipients.size();
     lines.reserve(shown + 1);
     for (qsizetype i = 0; i < shown; ++i)
-        lines.append(QStringLiteral("%1 (%2)").arg(recipients[i].name, recipients[i].number));
+        lines.append(QStringLiteral("%1 (%2)").arg(oneLine(recipients[i].name), recipients[i].number));
     if (shown < recipients.size()) lines.append(QStringLiteral("… и ещё %1").arg(recipients.size() - shown));
     return lines.join(QLatin1Char('\n'));
 }
