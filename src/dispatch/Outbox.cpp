@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QUuid>
 
@@ -303,6 +304,10 @@ QString Outbox::PathIn(const QString& installDir) {
 }
 
 Outbox::Outbox(const QString& path) : path_(path) {
+    // SQLite would say no more than "unable to open database file".
+    if (QFileInfo(path).isDir())
+        throw ZelvanoError(QStringLiteral("Не удалось открыть очередь сообщений %1: это папка, а не файл")
+                               .arg(QDir::toNativeSeparators(path)));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK) {
         const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();

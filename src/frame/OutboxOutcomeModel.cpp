@@ -9,8 +9,15 @@
 
 namespace {
 
-QString outcomeText(const QString& name, const QString& number, OutboxState state, const QString& reason) {
-    const QString who = name == number ? number : QStringLiteral("%1 (%2)").arg(name, number);
+// The list's rows are of one height: a line break or a tab in a name or in a
+// gateway's reason shows as a blank.
+QString oneLine(QString text) {
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+    return text;
+}
+
+QString outcomeTextOf(const QString& who, OutboxState state, const QString& reason) {
     switch (state) {
         case OutboxState::Queued:
             return reason.isEmpty() ? who + QStringLiteral(" — в очереди")
@@ -25,6 +32,11 @@ QString outcomeText(const QString& name, const QString& number, OutboxState stat
             return who + QStringLiteral(" — неизвестно, дошло ли: ") + reason;
     }
     return who;
+}
+
+QString outcomeText(const QString& name, const QString& number, OutboxState state, const QString& reason) {
+    const QString who = name == number ? number : QStringLiteral("%1 (%2)").arg(name, number);
+    return oneLine(outcomeTextOf(who, state, reason));
 }
 
 }  // namespace
