@@ -2,6 +2,7 @@
 #include "addressbook/RecipientPickerTexts.h"
 
 #include "addressbook/Recipient.h"
+#include "platform/EscapeControls.h"
 #include "platform/RussianPlural.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@ QString RecipientCountText(int count) {
 
 QString RecipientNamesText(const QList<Recipient>& recipients) {
     QStringList shown;
-    for (qsizetype i = 0; i < recipients.size() && i < 2; ++i) shown.append(recipients[i].name);
+    for (qsizetype i = 0; i < recipients.size() && i < 2; ++i) shown.append(ControlsAsBlanks(recipients[i].name));
     QString text = shown.join(QStringLiteral(", "));
     if (recipients.size() > 2) text += QStringLiteral(" и ещё %1").arg(recipients.size() - 2);
     return text;
@@ -24,7 +25,7 @@ QString RecipientListText(const QList<Recipient>& recipients, int maxLines) {
     const qsizetype shown = recipients.size() > maxLines ? maxLines - 1 : recipients.size();
     lines.reserve(shown + 1);
     for (qsizetype i = 0; i < shown; ++i)
-        lines.append(QStringLiteral("%1 (%2)").arg(recipients[i].name, recipients[i].number));
+        lines.append(QStringLiteral("%1 (%2)").arg(ControlsAsBlanks(recipients[i].name), recipients[i].number));
     if (shown < recipients.size()) lines.append(QStringLiteral("… и ещё %1").arg(recipients.size() - shown));
     return lines.join(QLatin1Char('\n'));
 }

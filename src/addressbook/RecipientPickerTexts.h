@@ -13,7 +13,8 @@ struct Recipient;
 QString RecipientCountText(int count);
 
 // The first two names and how many more: "Иван, Пётр и ещё 3"; "Иван, Пётр" for two,
-// "Иван" for one.
+// "Иван" for one. Here and in the list a name's control characters (a line break,
+// a tab) show as blanks: a name keeps to its line.
 QString RecipientNamesText(const QList<Recipient>& recipients);
 
 // The whole list, one recipient a line: "Иван (79001234567)". A list longer than

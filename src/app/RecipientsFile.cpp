@@ -4,11 +4,14 @@
 #include "addressbook/AddressBookStore.h"
 #include "addressbook/NumberRules.h"
 #include "addressbook/UnitConsts.h"
+#include "platform/ReadSmallFile.h"
 #include "platform/ZelvanoError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#include <cerrno>
 
 namespace {
 
@@ -56,7 +59,7 @@ QByteArray ReadRecipientsFile(const QString& path) {
     QFile file;
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                    : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    if (!opened) throw failure(file.errorString());
+    if (!opened) throw failure(FileErrorText(path, errno));
     QByteArray bytes;
     while (bytes.size() <= kRecipientsFileLimit) {
         const QByteArray chunk = file.read(64 * 1024);

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QUuid>
 
@@ -303,6 +304,10 @@ QString Outbox::PathIn(const QString& installDir) {
 }
 
 Outbox::Outbox(const QString& path) : path_(path) {
+    // SQLite would say no more than "unable to open database file".
+    if (QFileInfo(path).isDir())
+        throw ZelvanoError(QStringLiteral("Не удалось открыть очередь сообщений %1: это папка, а не файл")
+                               .arg(QDir::toNativeSeparators(path)));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK) {
         const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
@@ -484,9 +489,10 @@ std::optional<OutboxRow> Outbox::NextDue(qint64 nowMs, const QList<int>& waiting
     const std::lock_guard lock(statements_->mutex);
     Statement q(db_, path_,
                 statements_->get(path_, sql(QStringLiteral("SELECT %1 FROM outbox WHERE state = 'queued' AND "
-                                                           "not_before_ms <= ?1 AND gateway NOT IN (SELECT value FROM "
+                                                           "(not_before_ms <= ?1 OR not_before_ms > ?1 + %3) AND gateway NOT IN (SELECT value FROM "
                                                            "json_each(?2)) AND %2 ORDER BY id LIMIT 1")
-                                                .arg(QLatin1String(kColumns), QLatin1String(kOfMessage)))));
+                                                .arg(QLatin1String(kColumns), QLatin1String(kOfMessage))
+                                                .arg(kOutboxLongestWaitMs))));
     q.bind(1, nowMs).bind(2, gatewayList(waiting)).bind(9, messageId);
     if (!q.next()) return std::nullopt;
     return q.row();

@@ -21,6 +21,10 @@ enum class OutboxState { Queued, Posting, Sent, Failed, Uncertain };
 // command line use.
 QString OutboxStateName(OutboxState state);
 
+// The longest wait the sender sets before a row's next try. A row due further ahead
+// than this was put back by a clock that has since gone back: it is due now.
+constexpr qint64 kOutboxLongestWaitMs = 60000;
+
 // One recipient of a message. A recipient with no address book entry (a number typed
 // on the command line) has its number as its name.
 struct OutboxRecipient {
@@ -109,8 +113,9 @@ public:
     // Every row left in `posting` becomes uncertain with the reason "Программа была
     // остановлена во время отправки". Returns how many.
     int RecoverInterrupted();
-    // The first queued row, in queue order, that is due at nowMs (notBeforeMs passed)
-    // and whose gateway is not among `waiting`; nothing when there is none.
+    // The first queued row, in queue order, that is due at nowMs (notBeforeMs passed,
+    // or more than kOutboxLongestWaitMs ahead) and whose gateway is not among
+    // `waiting`; nothing when there is none.
     std::optional<OutboxRow> NextDue(qint64 nowMs, const QList<int>& waiting, const QString& messageId = {}) const;
     // When the earliest queued row becomes due, leaving out the rows of the gateways in
     // `waiting` (none by default); nothing when no such row is queued.

@@ -24,7 +24,7 @@ namespace {
 constexpr int kRetries = 3;
 constexpr qint64 kBackOffMs[kRetries] = {2000, 4000, 8000};
 // The longest Retry-After the sender honours.
-constexpr qint64 kLongestRetryAfterMs = 60000;
+constexpr qint64 kLongestRetryAfterMs = kOutboxLongestWaitMs;
 
 }  // namespace
 
@@ -145,7 +145,7 @@ OutboxCounts OutboxSender::Run(const QString& messageId) {
             if (!due && !waitingHasRows) break;
             qint64 until = due.value_or(*soonestFree);
             if (waitingHasRows) until = std::min(until, *soonestFree);
-            clock.waitUntil(std::max(until, now));
+            clock.waitUntil(std::clamp(until, now, now + kOutboxLongestWaitMs));
             continue;
         }
         post(*row);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/OutboxOutcomeModel.h"
 
+#include "platform/EscapeControls.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -9,8 +11,7 @@
 
 namespace {
 
-QString outcomeText(const QString& name, const QString& number, OutboxState state, const QString& reason) {
-    const QString who = name == number ? number : QStringLiteral("%1 (%2)").arg(name, number);
+QString outcomeTextOf(const QString& who, OutboxState state, const QString& reason) {
     switch (state) {
         case OutboxState::Queued:
             return reason.isEmpty() ? who + QStringLiteral(" — в очереди")
@@ -25,6 +26,11 @@ QString outcomeText(const QString& name, const QString& number, OutboxState stat
             return who + QStringLiteral(" — неизвестно, дошло ли: ") + reason;
     }
     return who;
+}
+
+QString outcomeText(const QString& name, const QString& number, OutboxState state, const QString& reason) {
+    const QString who = name == number ? number : QStringLiteral("%1 (%2)").arg(name, number);
+    return ControlsAsBlanks(outcomeTextOf(who, state, reason));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "frame/OutboxOutcomeModel.h"
 #include "frame/OutboxRun.h"
 #include "platform/Dialogs.h"
+#include "platform/EscapeControls.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -29,8 +30,10 @@ QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
     return b;
 }
 
+// On the label's one line, whatever the name holds.
 QString who(const OutboxRow& row) {
-    return row.name == row.number ? row.number : QStringLiteral("%1 (%2)").arg(row.name, row.number);
+    return ControlsAsBlanks(row.name == row.number ? row.number
+                                                   : QStringLiteral("%1 (%2)").arg(row.name, row.number));
 }
 
 }  // namespace

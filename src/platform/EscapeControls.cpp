@@ -75,3 +75,9 @@ QByteArray EscapeControlBytes(const QByteArray& bytes) {
     }
     return out;
 }
+
+QString ControlsAsBlanks(QString text) {
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+    return text;
+}

@@ -21,6 +21,10 @@ enum class LineBreaks { Escaped, Kept };
 // character as \x1b, a bidi character as \u202e; with LineBreaks::Kept an LF stays.
 QString EscapeControls(const QString& text, LineBreaks lineBreaks = LineBreaks::Escaped);
 
+// The text for a place of one line (a name field, a row of a list): every control
+// character (a line break, a tab) shows as a blank.
+QString ControlsAsBlanks(QString text);
+
 // The same for bytes that are mostly UTF-8 (a request as it goes on the wire): CR LF
 // pairs stay, every other C0 byte and DEL is written as \xNN, a C1 or bidi character
 // as EscapeControls writes it, and a byte 0x80 to 0x9F outside UTF-8 as \xNN, since an

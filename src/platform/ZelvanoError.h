@@ -5,10 +5,14 @@
 #include <stdexcept>
 
 // The one kind of failure the program raises. Its message is the text the user
-// sees in the error box, kept as UTF-8 in what().
+// sees in the error box, kept as UTF-8 in what() too. message() is the text whole:
+// what() ends at a NUL a name read from a file may hold.
 class ZelvanoError : public std::runtime_error {
 public:
-    explicit ZelvanoError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit ZelvanoError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
-    QString message() const { return QString::fromUtf8(what()); }
+    QString message() const { return message_; }
+
+private:
+    QString message_;
 };

@@ -131,6 +131,13 @@ TEST_F(ZelvanoSendMany, ABadRecipientRefusesTheWholeSend) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("# друзья\nАнна\n70005555555\t1\nГеннадий\n70006666666\t1\n");
     }
+    const QString withNul = folder.filePath(QStringLiteral("nul.txt"));
+    {
+        QFile file(withNul);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        static const char kList[] = "Анна\nГен\0надий\n";
+        file.write(kList, sizeof kList - 1);
+    }
     const struct {
         QStringList arguments;
         QString says;
@@ -138,6 +145,10 @@ TEST_F(ZelvanoSendMany, ABadRecipientRefusesTheWholeSend) {
         {{"--recipients", list, "x"}, list + QStringLiteral(":4: В записной книжке нет абонента «Геннадий»")},
         {{"--recipients", folder.path(), "x"}, QStringLiteral("это папка, а не файл")},
         {{"--recipients", "/dev/zero", "x"}, QStringLiteral("«/dev/zero»: больше 16 МБ")},
+        {{"--recipients", folder.filePath(QStringLiteral("missing.txt")), "x"},
+         QStringLiteral("missing.txt»: нет такого файла или папки\n")},
+        {{"--recipients", withNul, "x"},
+         withNul + QStringLiteral(":2: В записной книжке нет абонента «Ген\\x00надий»\n")},
         {{"--to", "Анна", "--group", "Семья", "x"}, QStringLiteral("В записной книжке нет группы «Семья»")},
         {{"--to", "Анна", "--to", "Анна\\x", "x"}, QStringLiteral("обратную косую черту")},
         {{"--to", "Анна", "--operator", "1", "--number", "80001234567", "x"}, QStringLiteral("начинаться с цифры 7")},

@@ -92,3 +92,18 @@ TEST_F(RecipientFieldsTest, ALongListsTooltipEndsWithTheRest) {
     EXPECT_EQ(lines.last(), QStringLiteral("… и ещё 901"));
     EXPECT_EQ(control<QLabel>("stNum")->text(), QStringLiteral("1000 адресатов"));
 }
+
+// A name holding a line break or a tab (written into the registry by hand) stays on
+// its one line: the name field keeps its single line, the tooltip a line per recipient.
+TEST_F(RecipientFieldsTest, ANameWithALineBreakKeepsToItsLine) {
+    TFrmMain& w = start();
+    select(QStringLiteral("Написать новое"));
+    QList<Recipient> chosen = people(3);
+    chosen[0].name = QStringLiteral("Иван\nГрозный");
+    chosen[1].name = QStringLiteral("Пётр\tПервый\r");
+    w.newMessagePage().setRecipients(chosen);
+    idle();
+    EXPECT_EQ(control<QLabel>("stName")->text(), QStringLiteral("Иван Грозный, Пётр Первый  и ещё 1"));
+    EXPECT_EQ(control<QLabel>("stName")->toolTip().split(QLatin1Char('\n')),
+              QStringList({"Иван Грозный (79000000000)", "Пётр Первый  (79000000001)", "Анна (79000000002)"}));
+}

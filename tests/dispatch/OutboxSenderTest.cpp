@@ -169,6 +169,21 @@ TEST(OutboxSender, OthersGoOnWhileARowWaitsForItsRetry) {
     EXPECT_EQ(f.outbox.Counts().sent, 3);
 }
 
+// A retry's time further ahead than any wait the sender sets means the clock went
+// back since (or the file was written elsewhere): the row is due now, not in hours.
+TEST(OutboxSender, ARetryTimeFarAheadOfTheClockIsDueAtOnce) {
+    SenderFixture f;
+    f.queue({"111"});
+    const qint64 id = f.rowOf("111").id;
+    ASSERT_TRUE(f.outbox.MarkPosting(id, f.fake.now));
+    f.outbox.PutBack(id, QStringLiteral("занят"), f.fake.now + 10LL * 3600 * 1000);
+
+    f.run();
+
+    EXPECT_EQ(f.postTimes("111"), QList<qint64>{0});
+    EXPECT_EQ(f.rowOf("111").state, OutboxState::Sent);
+}
+
 // A gateway's minimum interval spaces its own posts; another gateway's rows are sent
 // in between.
 TEST(OutboxSender, KeepsEachGatewaysMinimumIntervalBetweenItsPosts) {

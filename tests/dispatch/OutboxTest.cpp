@@ -116,6 +116,17 @@ TEST(Outbox, APostInterruptedIsUncertainUntilTheUserDecides) {
 }
 
 // A file that is not an outbox is refused, named, and left byte for byte as it was.
+// A folder where the file should be is named as one, and left as it is.
+TEST(Outbox, AFolderInTheFilesPlaceIsNamedAsOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Outbox.db"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_EQ(FailureOf([&] { Outbox{path}; }),
+              QStringLiteral("Не удалось открыть очередь сообщений %1: это папка, а не файл")
+                  .arg(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(QDir(path).isEmpty());
+}
+
 TEST(Outbox, RefusesAFileThatIsNotItsOwnAndLeavesItAlone) {
     struct Case {
         const char* what;

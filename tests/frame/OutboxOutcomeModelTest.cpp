@@ -40,6 +40,10 @@ TEST(OutboxOutcomeModel, EachStateReadsAsItStands) {
     OutboxRow typed = row(1, OutboxState::Sent);
     typed.name = typed.number;
     EXPECT_EQ(OutboxOutcomeText(typed), QStringLiteral("79001234567 — отправлено"));
+    // A line break in a name or a reason keeps the row to one line.
+    OutboxRow broken = row(1, OutboxState::Failed, QStringLiteral("неверный\nномер"));
+    broken.name = QStringLiteral("Иван\tГрозный");
+    EXPECT_EQ(OutboxOutcomeText(broken), QStringLiteral("Иван Грозный (79001234567) — не отправлено: неверный номер"));
 }
 
 // A row keeps its line as it changes, also when it is new and changes in the same
