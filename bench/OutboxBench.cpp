@@ -11,6 +11,7 @@
 // The outbox and its sent log live in a temporary folder, on the same disk as /tmp.
 
 #include "LoopbackReplyServer.h"
+#include "ProcessMemory.h"
 
 #include "dispatch/DispatchSend.h"
 #include "dispatch/OutboxGatewayPost.h"
@@ -38,15 +39,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const QString kMessage = QStringLiteral("Привет! Встречаемся в 7 у метро, не опаздывай.");
-
-long statusKilobytes(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 

@@ -17,6 +17,8 @@
 #include "sentlog/SentMessagesPage.h"
 #include "support/BenchPlatform.h"
 
+#include "ProcessMemory.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
@@ -37,15 +39,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long statusKilobytes(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
