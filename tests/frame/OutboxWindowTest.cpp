@@ -125,6 +125,26 @@ protected:
     static void click(const QWidget& dialog, const char* button) {
         QTest::mouseClick(ControlOf<QPushButton>(dialog, QString::fromLatin1(button)), Qt::LeftButton);
     }
+    // A step that answers the start-up offer with the button, keeping its text.
+    static std::function<bool()> answerOffer(QString& offer, const char* button) {
+        return [&offer, button] {
+            auto* box = shownWindow<QMessageBox>(QStringLiteral("OutboxOffer"));
+            if (!box) return false;
+            offer = box->text();
+            click(*box, button);
+            return true;
+        };
+    }
+    // A step that closes the progress dialog once its run has ended, keeping its lines.
+    static std::function<bool()> closeWhenEnded(QStringList& after) {
+        return [&after] {
+            OutboxProgressDialog* d = ended();
+            if (!d) return false;
+            after = lines(*d);
+            click(*d, "bClose");
+            return true;
+        };
+    }
 
     // Presses Ctrl+Enter in the message box; returns once the progress dialog is closed.
     void pressSend() {
@@ -271,20 +291,7 @@ TEST_F(OutboxWindowTest, EscMidwayLeavesThatOneUncertainAndTheRestQueued) {
 
     window.reset();
     QString offer;
-    meanwhile({[&] {
-                   auto* box = shownWindow<QMessageBox>(QStringLiteral("OutboxOffer"));
-                   if (!box) return false;
-                   offer = box->text();
-                   click(*box, "bShow");
-                   return true;
-               },
-               [&] {
-                   OutboxProgressDialog* d = ended();
-                   if (!d) return false;
-                   after = lines(*d);
-                   click(*d, "bClose");
-                   return true;
-               }});
+    meanwhile({answerOffer(offer, "bShow"), closeWhenEnded(after)});
     startToOffer();
     EXPECT_EQ(offer,
               QStringLiteral("В очереди 2 сообщения, в том числе 1 с неизвестной судьбой. Продолжить отправку?"));
@@ -314,20 +321,7 @@ TEST_F(OutboxWindowTest, AtStartTheQueuedAreOfferedAndContinuingSendsThemOnly) {
     leaveOutbox();
     QString offer;
     QStringList after;
-    meanwhile({[&] {
-                   auto* box = shownWindow<QMessageBox>(QStringLiteral("OutboxOffer"));
-                   if (!box) return false;
-                   offer = box->text();
-                   click(*box, "bContinue");
-                   return true;
-               },
-               [&] {
-                   OutboxProgressDialog* d = ended();
-                   if (!d) return false;
-                   after = lines(*d);
-                   click(*d, "bClose");
-                   return true;
-               }});
+    meanwhile({answerOffer(offer, "bContinue"), closeWhenEnded(after)});
     startToOffer();
 
     EXPECT_EQ(offer,
@@ -351,12 +345,8 @@ TEST_F(OutboxWindowTest, DiscardingAsksAgainForTheUncertain) {
             Outbox(Outbox::PathIn(hives.installDir())).Discard({OutboxState::Sent, OutboxState::Uncertain});
         leaveOutbox();
         platform.dialogs.answer(answer);
-        meanwhile({[&] {
-            auto* box = shownWindow<QMessageBox>(QStringLiteral("OutboxOffer"));
-            if (!box) return false;
-            click(*box, "bDiscard");
-            return true;
-        }});
+        QString offer;
+        meanwhile({answerOffer(offer, "bDiscard")});
         startToOffer();
         window.reset();
         ASSERT_EQ(platform.dialogs.shown.size(), 1);
