@@ -3,6 +3,7 @@
 #include "addressbook/NumberRules.h"
 #include "platform/ZelvanoError.h"
 #include "platform/registry/Registry.h"
+#include "support/FailureOf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHives.h"
 
@@ -46,15 +47,6 @@ protected:
         Registry reg;
         if (!reg.openKeyReadOnly(AddressBookEntryKey(name))) return QStringLiteral("missing");
         return reg.readString(kPhoneValue) + QLatin1Char('/') + QString::number(reg.readInteger(kOperatorValue));
-    }
-
-    static QString failureOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const ZelvanoError& e) {
-            return e.message();
-        }
-        return QStringLiteral("<no failure>");
     }
 
     void expectOneReplaceQuestion() const {
@@ -370,7 +362,7 @@ TEST_F(AddressBookStoreTest, ReadingAnUnreadableEntryFailsNamingTheValue) {
     };
     for (const auto& c : cases) {
         QString phoneText, operatorName, regionName, description;
-        EXPECT_EQ(failureOf([&] {
+        EXPECT_EQ(FailureOf([&] {
                       ReadAddressBookEntry(QString::fromLatin1(c.name), phoneText, operatorName, regionName,
                                            description);
                   }),
@@ -391,9 +383,9 @@ TEST_F(AddressBookStoreTest, NamesThatCannotBeOneKeyAreRefusedBeforeAnythingIsWr
         {QString(256, QLatin1Char('x')), QStringLiteral("Имя абонента не может быть длиннее 255 символов.")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failureOf([&] { AddAddressBookEntry(dialogs, c.name, QStringLiteral("7"), 1); }), c.message);
+        EXPECT_EQ(FailureOf([&] { AddAddressBookEntry(dialogs, c.name, QStringLiteral("7"), 1); }), c.message);
         EXPECT_EQ(
-            failureOf([&] { RenameAddressBookEntry(dialogs, c.name, QStringLiteral("Old"), QStringLiteral("7"), 1); }),
+            FailureOf([&] { RenameAddressBookEntry(dialogs, c.name, QStringLiteral("Old"), QStringLiteral("7"), 1); }),
             c.message);
         EXPECT_EQ(AddressBookNameProblem(c.name), c.message);
     }
@@ -404,7 +396,7 @@ TEST_F(AddressBookStoreTest, NamesThatCannotBeOneKeyAreRefusedBeforeAnythingIsWr
 
 TEST_F(AddressBookStoreTest, ACodeThatNamesNoOperatorIsNeverStored) {
     for (const int badCode : {0, 15, -1, 99, 1000}) {
-        EXPECT_EQ(failureOf([&] { AddAddressBookEntry(dialogs, QStringLiteral("New"), QStringLiteral("7"), badCode); }),
+        EXPECT_EQ(FailureOf([&] { AddAddressBookEntry(dialogs, QStringLiteral("New"), QStringLiteral("7"), badCode); }),
                   UnknownOperatorMessage());
     }
     EXPECT_TRUE(entryNames().isEmpty());

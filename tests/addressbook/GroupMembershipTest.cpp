@@ -4,6 +4,7 @@
 #include "platform/ZelvanoError.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/SettingsKey.h"
+#include "support/FailureOf.h"
 #include "support/TempHives.h"
 
 #include <QLocale>
@@ -34,15 +35,6 @@ protected:
         reg.openKeyReadOnly(AddressBookEntryKey(name));
         const RegValue value = reg.readValue(kGroupsValue);
         return value.exists() ? value.text : kNoValue;
-    }
-
-    static QString failureOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const ZelvanoError& e) {
-            return e.message();
-        }
-        return QStringLiteral("<no failure>");
     }
 
     TempHives hives;
@@ -149,7 +141,7 @@ TEST_F(GroupMembershipTest, OneEntryThatCannotChangeLeavesEveryEntryAsItWas) {
         {QStringLiteral("Вера"), QStringLiteral("Invalid data type for 'Groups'")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failureOf([&] {
+        EXPECT_EQ(FailureOf([&] {
                       SetGroupMembership({QStringLiteral("Анна"), c.name, QStringLiteral("Борис")}, 101, true);
                   }),
                   c.failure);

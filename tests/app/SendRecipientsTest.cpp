@@ -7,6 +7,7 @@
 #include "app/SendCommandLine.h"
 
 #include "platform/ZelvanoError.h"
+#include "support/FailureOf.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,15 +36,6 @@ QStringList described(const QList<RecipientArgument>& recipients) {
         out << text;
     }
     return out;
-}
-
-QString failureOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const ZelvanoError& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
 }
 
 }  // namespace
@@ -110,8 +102,8 @@ TEST(SendRecipients, RefusesAnAmbiguousOrImpossibleCommand) {
         {{"--gateway", "130", "--operator", "1", "--number", "70001234567", "x"}, "Укажите получателя"},
     };
     for (const auto& c : cases)
-        EXPECT_TRUE(failureOf([&] { ParseSendCommandLine(bytesOf(c.arguments)); }).contains(QString::fromUtf8(c.says)))
-            << c.says << " / " << failureOf([&] { ParseSendCommandLine(bytesOf(c.arguments)); }).toStdString();
+        EXPECT_TRUE(FailureOf([&] { ParseSendCommandLine(bytesOf(c.arguments)); }).contains(QString::fromUtf8(c.says)))
+            << c.says << " / " << FailureOf([&] { ParseSendCommandLine(bytesOf(c.arguments)); }).toStdString();
 }
 
 TEST(SendRecipients, AFileNamesEntriesAndNumbersWithTheirGateways) {
@@ -142,7 +134,7 @@ TEST(SendRecipients, ABadLineIsNamedByItsPlace) {
         {"Анна\n\xff\xfe\n", "f:2: строка не в кодировке UTF-8"},
     };
     for (const auto& c : cases) {
-        const QString failure = failureOf([&] { ParseRecipientsFile(c.file, QStringLiteral("f")); });
+        const QString failure = FailureOf([&] { ParseRecipientsFile(c.file, QStringLiteral("f")); });
         EXPECT_TRUE(failure.startsWith(QString::fromUtf8(c.says))) << failure.toStdString();
     }
 }
