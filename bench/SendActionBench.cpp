@@ -19,6 +19,7 @@
 #include "composer/NewMessagePage.h"
 #include "frame/Main.h"
 #include "support/BenchPlatform.h"
+#include "support/PaintCounter.h"
 #include "widgets/Memo.h"
 #include "widgets/StatusBar.h"
 
@@ -44,18 +45,6 @@ std::int64_t nowNanos() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 void pressCtrlEnter(QWidget* target) { QTest::keyClick(target, Qt::Key_Return, Qt::ControlModifier); }
 
