@@ -14,6 +14,7 @@ set(level_composer 6)
 set(level_settings 6)
 set(level_sentlog 6)
 set(level_window 6)
+set(level_contacts 6)
 set(level_frame 7)
 set(level_app 8)
 
