@@ -74,6 +74,26 @@ QList<NavigationGroup> NavigationGroups() {
     return groups;
 }
 
+std::optional<NavigationGroup> FindNavigationGroup(const QString& kindOrCaption) {
+    const QList<NavigationGroup> groups = NavigationGroups();
+    bool isNumber = false;
+    const int kind = kindOrCaption.toInt(&isNumber);
+    if (isNumber)
+        for (const NavigationGroup& group : groups)
+            if (group.kind == kind) return group;
+    std::optional<NavigationGroup> match;
+    for (const NavigationGroup& group : groups) {
+        if (group.caption.compare(kindOrCaption, Qt::CaseInsensitive) != 0) continue;
+        if (match)
+            throw ZelvanoError(QStringLiteral("Групп с названием «%1» несколько (%2 и %3): укажите номер")
+                                   .arg(kindOrCaption)
+                                   .arg(match->kind)
+                                   .arg(group.kind));
+        match = group;
+    }
+    return match;
+}
+
 QList<int> EntryGroups(const QString& name) {
     if (!AddressBookNameProblem(name).isEmpty()) return {};
     Registry reg;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Which groups an address book entry belongs to: the entry's string value Groups,
 // holding the Kinds of its groups as decimal numbers separated by commas ("101,205").
 // The navigation groups themselves (the values of "\SOFTWARE\Zelvano\Groups") are
@@ -22,6 +24,11 @@ struct NavigationGroup {
 
 // The values of the Groups key, in the registry's order, as the tree reads them.
 QList<NavigationGroup> NavigationGroups();
+
+// The group a user names: the one of that kind, else the one of that caption (letter
+// case ignored); none when no group answers. A caption several groups share is a
+// ZelvanoError asking for the kind.
+std::optional<NavigationGroup> FindNavigationGroup(const QString& kindOrCaption);
 
 // The Kinds an entry's Groups value holds, in its order; none when the value is
 // missing. Numbers that cannot be read are left out.

@@ -18,24 +18,9 @@ namespace {
 
 // The group a --group names: the kind it is, else the caption it has.
 NavigationGroup groupNamed(const QString& value) {
-    const QList<NavigationGroup> groups = NavigationGroups();
-    bool isNumber = false;
-    const int kind = value.toInt(&isNumber);
-    if (isNumber)
-        for (const NavigationGroup& group : groups)
-            if (group.kind == kind) return group;
-    const NavigationGroup* match = nullptr;
-    for (const NavigationGroup& group : groups) {
-        if (group.caption.compare(value, Qt::CaseInsensitive) != 0) continue;
-        if (match)
-            throw ZelvanoError(QStringLiteral("Групп с названием «%1» несколько (%2 и %3): укажите номер")
-                                   .arg(value)
-                                   .arg(match->kind)
-                                   .arg(group.kind));
-        match = &group;
-    }
-    if (!match) throw ZelvanoError(QStringLiteral("В записной книжке нет группы «%1»").arg(value));
-    return *match;
+    const std::optional<NavigationGroup> group = FindNavigationGroup(value);
+    if (!group) throw ZelvanoError(QStringLiteral("В записной книжке нет группы «%1»").arg(value));
+    return *group;
 }
 
 class Resolver {
