@@ -28,13 +28,17 @@ short text messages by filling in the web forms of mobile operators' SMS
 gateways, directly or through a proxy. It keeps an address book, counts the
 length of a message and how many SMS it makes, offers signature phrases and
 logs the messages it sent. zelvano-send sends from a shell or a script,
-zelvano-reg manages the settings and the address book from a shell.
+zelvano-reg manages the settings and the address book from a shell,
+zelvano-book imports contacts from vCard and CSV files, exports the address
+book and sets its groups' members.
 
 Zelvano — небольшая программа с русским интерфейсом, которая отправляет
 короткие сообщения, заполняя веб-формы SMS-шлюзов сотовых операторов,
 напрямую или через прокси-сервер. Она ведёт записную книжку, считает длину
 сообщения и число SMS, предлагает подписи и ведёт журнал отправленных
 сообщений. zelvano-send отправляет из командной строки или сценария,
-zelvano-reg управляет настройками и записной книжкой из командной строки.")
+zelvano-reg управляет настройками и записной книжкой из командной строки,
+zelvano-book добавляет контакты из файлов vCard и CSV, выгружает записную
+книжку и меняет состав её групп.")
 
 include(CPack)

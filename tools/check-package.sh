@@ -40,6 +40,8 @@ run_installed_commands() {
     export ZELVANO_REGISTRY_DIR="$work/registry"
     /usr/bin/zelvano-send --help >/dev/null || fail "the installed zelvano-send --help failed"
     /usr/bin/zelvano-reg /? >/dev/null || fail "the installed zelvano-reg /? failed"
+    /usr/bin/zelvano-book --help >/dev/null || fail "the installed zelvano-book --help failed"
+    /usr/bin/zelvano-book list >/dev/null || fail "the installed zelvano-book list failed"
     /usr/bin/zelvano-setup "$work/install" >/dev/null || fail "the installed zelvano-setup failed"
     [ -f "$work/install/Zelvano.hlp" ] || fail "zelvano-setup put no help file into the install directory"
     desktop-file-validate /usr/share/applications/zelvano.desktop || fail "the installed menu entry does not validate"
@@ -72,12 +74,14 @@ check_nothing_left() {
 install_use_remove() {
     "${apt[@]}" install "$deb"
     dpkg -L zelvano >"$work/files"
-    for path in /usr/bin/zelvano /usr/bin/zelvano-send /usr/bin/zelvano-reg /usr/bin/zelvano-setup \
+    for path in /usr/bin/zelvano /usr/bin/zelvano-send /usr/bin/zelvano-reg /usr/bin/zelvano-book /usr/bin/zelvano-setup \
         /usr/share/zelvano/Zelvano.hlp /usr/share/icons/hicolor/32x32/apps/zelvano.xpm \
         /usr/share/icons/hicolor/scalable/apps/zelvano.svg \
         /usr/share/applications/zelvano.desktop /usr/share/metainfo/ru.zelvano.Zelvano.metainfo.xml \
         /usr/share/man/man1/zelvano-send.1.gz /usr/share/man/ru/man1/zelvano-send.1.gz \
-        /usr/share/bash-completion/completions/zelvano-send /usr/share/bash-completion/completions/zelvano-reg; do
+        /usr/share/man/man1/zelvano-book.1.gz /usr/share/man/ru/man1/zelvano-book.1.gz \
+        /usr/share/bash-completion/completions/zelvano-send /usr/share/bash-completion/completions/zelvano-reg \
+        /usr/share/bash-completion/completions/zelvano-book; do
         [ -e "$path" ] || fail "the package did not install $path"
     done
     run_installed_commands

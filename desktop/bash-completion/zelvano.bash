@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# bash completion for zelvano-send and zelvano-reg          -*- shell-script -*-
+# bash completion for zelvano-send, zelvano-reg and zelvano-book   -*- shell-script -*-
 #
-# Installed under both names, so that bash-completion finds it for either program.
+# Installed under each name, so that bash-completion finds it for every program.
 
 # The word being completed as the program will receive it: without its opening
 # quote, its backslash escapes resolved.
@@ -20,14 +20,20 @@ _zelvano_unquoted()
     printf '%s' "$out"
 }
 
+# The program $2 beside the program $1 being completed, else the one on the PATH.
+_zelvano_sibling()
+{
+    if [[ $1 == */* && -x ${1%/*}/$2 ]]; then
+        printf '%s' "${1%/*}/$2"
+    else
+        printf '%s' "$2"
+    fi
+}
+
 # zelvano-reg beside the program being completed, else the one on the PATH.
 _zelvano_reg_program()
 {
-    if [[ $1 == */* && -x ${1%/*}/zelvano-reg ]]; then
-        printf '%s' "${1%/*}/zelvano-reg"
-    else
-        printf zelvano-reg
-    fi
+    _zelvano_sibling "$1" zelvano-reg
 }
 
 # The names of the keys right below KEY, one a line: the lines of the query that
@@ -190,5 +196,88 @@ _zelvano_reg()
     compopt -o nospace
 } &&
     complete -F _zelvano_reg zelvano-reg
+
+_zelvano_book()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    if ((cword == 1)); then
+        COMPREPLY=($(compgen -W 'list import export group --help --version' -- "$cur"))
+        return
+    fi
+    local verb=${words[1]} first=2
+    if [[ $verb == group ]]; then
+        if ((cword == 2)); then
+            COMPREPLY=($(compgen -W 'list members add remove' -- "$cur"))
+            return
+        fi
+        verb="group ${words[2]}" first=3
+    fi
+
+    # The operator codes from zelvano-send's --help and the user's gateways from its
+    # list, as for zelvano-send --operator and --gateway.
+    case $prev in
+        --gateway)
+            local send
+            send=$(_zelvano_sibling "$1" zelvano-send)
+            _zelvano_reply_matching "$(_zelvano_unquoted "$cur")" \
+                "$("$send" --help 2>/dev/null | sed -n 's/^ *\([0-9][0-9]*\)  .*/\1/p'; _zelvano_gateways "$send")"
+            return
+            ;;
+        --on-conflict)
+            COMPREPLY=($(compgen -W 'skip replace rename' -- "$cur"))
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W 'vcf csv' -- "$cur"))
+            return
+            ;;
+        --city)
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        local options=
+        case $verb in
+            list) options='--json' ;;
+            import) options='--gateway --city --on-conflict --dry-run' ;;
+            export) options='--format' ;;
+        esac
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+
+    # Which argument this is, not counting the options and their values.
+    local i argument=0
+    for ((i = first; i < cword; i++)); do
+        case ${words[i]} in
+            --gateway | --city | --on-conflict | --format) ((i++)) ;;
+            -?*) ;;
+            *) ((argument++)) ;;
+        esac
+    done
+    local reg
+    reg=$(_zelvano_reg_program "$1")
+    case $verb in
+        import)
+            ((argument == 0)) && _filedir '@(vcf|vcard|csv|VCF|VCARD|CSV)'
+            ;;
+        export)
+            ((argument == 0)) && _filedir
+            ;;
+        "group members" | "group add" | "group remove")
+            if ((argument == 0)); then
+                _zelvano_reply_matching "$(_zelvano_unquoted "$cur")" "$(_zelvano_groups "$reg")"
+            elif [[ $verb != "group members" ]]; then
+                _zelvano_reply_matching "$(_zelvano_unquoted "$cur")" \
+                    "$(_zelvano_subkeys "$reg" 'HKCU\SOFTWARE\Zelvano\AddressBook')"
+            fi
+            ;;
+    esac
+} &&
+    complete -F _zelvano_book zelvano-book
 
 # ex: filetype=sh

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Completes command lines with the bash completion of zelvano-send and zelvano-reg, as
+# Completes command lines with the bash completion of zelvano-send, zelvano-reg and
+# zelvano-book, as
 # bash-completion loads it, against a registry with a few address book entries and a
 # gateways folder with a ready gateway, one that lacks its key and a broken file, and
 # two groups.
@@ -38,7 +39,7 @@ printf '%s' '{"id": 130, "name": "Мой шлюз", "url": "http://127.0.0.1:9/?
 printf '%s' '{"id": 131, "name": "Keyed", "url": "http://127.0.0.1:9/?to={number}&m={text}&k={secret:token}"}' \
     >"$gateways/keyed.json"
 printf '%s' '{"id": 132, "name": 5}' >"$gateways/broken.json"
-cd "$work" && touch book.reg
+cd "$work" && touch book.reg people.csv people.txt
 
 failures=0
 
@@ -99,6 +100,26 @@ check '' "zelvano-reg query KEY /v " zelvano-reg query KEY /v ''
 check 'book.reg' "zelvano-reg export KEY b" zelvano-reg export KEY b
 check 'book.reg' "zelvano-reg import b" zelvano-reg import b
 check "$work/book.reg" "zelvano-reg import $work/b" zelvano-reg import "$work/b"
+
+# zelvano-book: commands, each command's options, the values of --on-conflict and
+# --format, gateways as for zelvano-send, contact files, groups, then entries.
+check 'group' 'zelvano-book gr' zelvano-book gr
+check 'members' 'zelvano-book group m' zelvano-book group m
+check '--json' 'zelvano-book list --' zelvano-book list --
+check '--dry-run' 'zelvano-book import people.csv --d' zelvano-book import people.csv --d
+check '' 'zelvano-book export --j' zelvano-book export --j
+check $'rename\nreplace' 'zelvano-book import people.csv --on-conflict re' zelvano-book import people.csv --on-conflict re
+check 'csv' 'zelvano-book export out --format c' zelvano-book export out --format c
+check $'1\n10\n11\n12\n13\n14\n130\n131' 'zelvano-book import people.csv --gateway 1' \
+    zelvano-book import people.csv --gateway 1
+check 'Мой шлюз' 'zelvano-book import people.csv --gateway=мо' zelvano-book import people.csv --gateway = мо
+check 'people.csv' 'zelvano-book import p' zelvano-book import p
+check '' 'zelvano-book import people.csv p' zelvano-book import people.csv p
+check $'people.csv\npeople.txt' 'zelvano-book export p' zelvano-book export p
+check 'Друзья и семья' 'zelvano-book group add др' zelvano-book group add др
+check 'Борис' 'zelvano-book group add 101 Б' zelvano-book group add 101 Б
+check $'Tom & Jerry\nАнна Смирнова\nБорис' 'zelvano-book group remove Работа Анна\ Смирнова ' zelvano-book group remove Работа 'Анна\ Смирнова' ''
+check '' 'zelvano-book group members 101 ' zelvano-book group members 101 ''
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all completions as expected"
