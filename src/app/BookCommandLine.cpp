@@ -101,9 +101,7 @@ BookCommand ParseBookCommandLine(const QStringList& arguments) {
     BookCommand command;
     const qsizetype end = arguments.indexOf(QStringLiteral("--"));
     const QStringList optionPart = end < 0 ? arguments : arguments.mid(0, end);
-    if (optionPart.contains(QStringLiteral("--help")) || optionPart.contains(QStringLiteral("-h")) ||
-        arguments.isEmpty())
-        return command;
+    if (optionPart.contains(QStringLiteral("--help")) || optionPart.contains(QStringLiteral("-h"))) return command;
     if (optionPart.contains(QStringLiteral("--version"))) {
         command.verb = BookVerb::Version;
         return command;

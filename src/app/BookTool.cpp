@@ -71,7 +71,12 @@ int exportBook(const BookCommand& command, BookConsole& console) {
 }
 
 NavigationGroup groupOf(const QString& kindOrCaption) {
-    const std::optional<NavigationGroup> group = FindNavigationGroup(kindOrCaption);
+    std::optional<NavigationGroup> group;
+    try {
+        group = FindNavigationGroup(kindOrCaption);
+    } catch (const ZelvanoError& e) {
+        throw BookArgumentError(e.message());
+    }
     if (group) return *group;
     throw BookArgumentError(
         QStringLiteral("Группы «%1» нет. zelvano-book только включает записи в группы и исключает из них, а сами "

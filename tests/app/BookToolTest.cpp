@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BookTool.h"
+#include "addressbook/AddressBookStore.h"
+#include "addressbook/GroupMembership.h"
+#include "platform/registry/Registry.h"
+#include "support/DamagedHive.h"
+#include "support/RunProgram.h"
+#include "support/TempHives.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the command writes; gives `input` as standard input.
+class RecordingConsole : public BookConsole {
+public:
+    bool out(const QString& text) override {
+        output += text;
+        return true;
+    }
+    bool outBytes(const QByteArray& bytes) override {
+        outputBytes += bytes;
+        output += QString::fromUtf8(bytes);
+        return true;
+    }
+    void err(const QString& text) override { errors += text; }
+    QByteArray readInput(qint64 limit) override { return input.left(limit); }
+
+    QString output;
+    QByteArray outputBytes;
+    QString errors;
+    QByteArray input;
+};
+
+struct Entry {
+    QString name;
+    QString phone;
+    int code = 0;
+    QString groups;  // the Groups value; none when empty
+};
+
+class BookToolTest : public ::testing::Test {
+protected:
+    TempHives hives;
+    RecordingConsole console;
+
+    int run(const QStringList& args) {
+        console.output.clear();
+        console.outputBytes.clear();
+        console.errors.clear();
+        return RunBookCommand(args, console);
+    }
+
+    static void addEntries(const QList<Entry>& entries) {
+        for (const Entry& entry : entries) {
+            Registry reg;
+            ASSERT_TRUE(reg.openKey(AddressBookEntryKey(entry.name), true));
+            reg.writeString(kPhoneValue, entry.phone);
+            reg.writeInteger(kOperatorValue, entry.code);
+            if (!entry.groups.isEmpty()) reg.writeString(kGroupsValue, entry.groups);
+        }
+    }
+
+    static void addGroups(const QList<NavigationGroup>& groups) {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\SOFTWARE\\Zelvano\\Groups"), true));
+        for (const NavigationGroup& group : groups) reg.writeString(QString::number(group.kind), group.caption);
+    }
+
+    void addGateway(const QString& json) const {
+        ASSERT_TRUE(QDir().mkpath(hives.gatewaysDir()));
+        QFile file(hives.gatewaysDir() + QStringLiteral("/mine.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json.toUtf8());
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) const {
+        const QString path = hives.path() + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // The book as `list` shows it, the one view a user has of all of it.
+    QString listing() {
+        EXPECT_EQ(run({"list"}), 0) << console.errors.toStdString();
+        return console.output;
+    }
+
+    // A book of three entries, two groups and a user's gateway.
+    void smallBook() {
+        addGateway(QStringLiteral(R"({"id": 130, "name": "Мой шлюз", "url": "http://127.0.0.1:9/?to={number}&m={text}"})"));
+        addGroups({{101, QStringLiteral("Друзья")}, {102, QStringLiteral("Работа")}});
+        addEntries({{QStringLiteral("Иван Петров"), QStringLiteral("79161234567"), 2, QStringLiteral("101,102")},
+                    {QStringLiteral("Анна"), QStringLiteral("79211234567"), 1, QStringLiteral("102,777")},
+                    {QStringLiteral("Hans"), QStringLiteral("4915112345678"), 130, QString()}});
+    }
+};
+
+}  // namespace
+
+TEST_F(BookToolTest, BadCommandLinesAreUsageErrorsThatChangeNothing) {
+    smallBook();
+    const QString before = listing();
+    const struct {
+        QStringList args;
+        const char* error;
+    } cases[] = {
+        {{}, "Не задана команда"},
+        {{"frobnicate"}, "Неизвестная команда «frobnicate»"},
+        {{"group"}, "После group укажите list, members, add или remove"},
+        {{"group", "rename", "101"}, "Неизвестная команда group «rename»"},
+        {{"list", "--gateway", "1"}, "Неизвестный параметр --gateway для команды list"},
+        {{"list", "extra"}, "Лишний аргумент «extra»"},
+        {{"list", "--json=yes"}, "--json не принимает значения"},
+        {{"list", "--json", "--json"}, "Параметр --json задан дважды"},
+        {{"import", "book.vcf"}, "Укажите, куда пойдут номера"},
+        {{"import", "--gateway", "1"}, "Не задан файл"},
+        {{"import", "book.vcf", "--gateway"}, "Для --gateway нужно значение"},
+        {{"import", "book.vcf", "--gateway", "1", "--gateway=2"}, "Параметр --gateway задан дважды"},
+        {{"import", "book.vcf", "--gateway", "1", "--on-conflict", "merge"},
+         "--on-conflict принимает skip, replace или rename, а не «merge»"},
+        {{"import", "book.vcf", "--gateway", "1", "--format", "csv"}, "Неизвестный параметр --format для команды import"},
+        {{"export", "-", "--format=xml"}, "--format принимает vcf или csv, а не «xml»"},
+        {{"export", "a.vcf", "b.vcf"}, "Лишний аргумент «b.vcf»"},
+        {{"export", "--dry-run", "a.vcf"}, "Неизвестный параметр --dry-run для команды export"},
+        {{"group", "members"}, "Не задана группа"},
+        {{"group", "members", "101", "Анна"}, "Лишний аргумент «Анна»"},
+        {{"group", "add", "101"}, "Не заданы записи"},
+        {{"group", "remove", "101", "--json"}, "Неизвестный параметр --json для команды group remove"},
+    };
+    for (const auto& c : cases) {
+        const std::string args = c.args.join(' ').toStdString();
+        EXPECT_EQ(run(c.args), 2) << args;
+        EXPECT_TRUE(console.errors.contains(QString::fromUtf8(c.error))) << args << ": " << console.errors.toStdString();
+        EXPECT_TRUE(console.errors.endsWith(QStringLiteral("Справка: zelvano-book --help\n"))) << args;
+        EXPECT_TRUE(console.output.isEmpty()) << args;
+    }
+    EXPECT_EQ(listing(), before);
+}
+
+TEST_F(BookToolTest, HelpAndVersionWinOverTheRestOfTheLine) {
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"group", "add", "-h"},
+                                    QStringList{"import", "--frobnicate", "--help"}}) {
+        EXPECT_EQ(run(args), 0) << args.join(' ').toStdString();
+        EXPECT_TRUE(console.output.startsWith(QStringLiteral("Использование:\n  zelvano-book list [--json]\n")));
+    }
+    EXPECT_EQ(run({"list", "--version"}), 0);
+    EXPECT_EQ(console.output, QStringLiteral("zelvano-book " ZELVANO_VERSION_TEXT "\n"));
+    // After "--" it is a group's caption, not a request for help.
+    EXPECT_EQ(run({"group", "members", "--", "--help"}), 2);
+    EXPECT_TRUE(console.errors.startsWith(QStringLiteral("Группы «--help» нет."))) << console.errors.toStdString();
+}
+
+TEST_F(BookToolTest, ListShowsEveryEntryWithItsGatewayAndGroups) {
+    smallBook();
+    // A name from another program's file holds what a terminal would act on.
+    addEntries({{QStringLiteral("Злой\t\x1b]0;pwned\x07"), QStringLiteral("79031234567"), 8, QString()}});
+    EXPECT_EQ(run({"list"}), 0);
+    EXPECT_EQ(console.output, QStringLiteral("Анна\t79211234567\tМТС (Санкт-Петербург)\tРабота, 777\n"
+                                             "Злой\\t\\x1b]0;pwned\\x07\t79031234567\tБиЛайн (Москва)\t\n"
+                                             "Иван Петров\t79161234567\tМТС (Москва)\tДрузья, Работа\n"
+                                             "Hans\t4915112345678\tМой шлюз\t\n"));
+    EXPECT_EQ(console.errors, QString());
+
+    EXPECT_EQ(run({"list", "--json"}), 0);
+    EXPECT_EQ(console.output,
+              QStringLiteral(
+                  R"({"name":"Анна","number":"79211234567","gateway":"МТС (Санкт-Петербург)","groups":["Работа","777"]})"
+                  "\n"
+                  R"({"name":"Злой\u0009\u001b]0;pwned\u0007","number":"79031234567","gateway":"БиЛайн (Москва)","groups":[]})"
+                  "\n"
+                  R"({"name":"Иван Петров","number":"79161234567","gateway":"МТС (Москва)","groups":["Друзья","Работа"]})"
+                  "\n"
+                  R"({"name":"Hans","number":"4915112345678","gateway":"Мой шлюз","groups":[]})"
+                  "\n"));
+}
+
+TEST_F(BookToolTest, ListOfADamagedEntryShowsWhatCanBeReadAndFails) {
+    smallBook();
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(AddressBookEntryKey(QStringLiteral("Борис")), true));
+    reg.writeString(kPhoneValue, QStringLiteral("79001112233"));
+    reg.writeString(kOperatorValue, QStringLiteral("два"));
+    EXPECT_EQ(run({"list"}), 1);
+    EXPECT_TRUE(console.output.contains(QStringLiteral("Борис\t79001112233\t\t\n"))) << console.output.toStdString();
+    EXPECT_TRUE(console.output.contains(QStringLiteral("Hans\t4915112345678\tМой шлюз\t\n")));
+    EXPECT_TRUE(console.errors.startsWith(QStringLiteral("Запись «Борис»"))) << console.errors.toStdString();
+}
+
+TEST_F(BookToolTest, GroupMembershipChangesByCaptionOrKind) {
+    smallBook();
+    EXPECT_EQ(run({"group", "list"}), 0);
+    EXPECT_EQ(console.output, QStringLiteral("101\tДрузья\t1\n102\tРабота\t2\n"));
+
+    // Names and captions with letter case ignored; the entry keeps its stored name.
+    EXPECT_EQ(run({"group", "add", "друзья", "АННА", "hans", "Иван Петров"}), 0) << console.errors.toStdString();
+    EXPECT_EQ(console.output, QStringLiteral("В группу «Друзья» включены: Анна, Hans, Иван Петров\n"));
+    EXPECT_EQ(run({"group", "members", "101"}), 0);
+    EXPECT_EQ(console.output, QStringLiteral("Анна\nИван Петров\nHans\n"));
+    // The kinds the entry held before stay as they were, the one it cannot name too.
+    EXPECT_EQ(EntryGroups(QStringLiteral("Анна")), (QList<int>{102, 777, 101}));
+
+    EXPECT_EQ(run({"group", "remove", "Работа", "Иван Петров", "Анна"}), 0) << console.errors.toStdString();
+    EXPECT_EQ(console.output, QStringLiteral("Из группы «Работа» исключены: Иван Петров, Анна\n"));
+    EXPECT_EQ(run({"group", "members", "Работа"}), 0);
+    EXPECT_EQ(console.output, QString());
+    EXPECT_EQ(run({"group", "list"}), 0);
+    EXPECT_EQ(console.output, QStringLiteral("101\tДрузья\t3\n102\tРабота\t0\n"));
+}
+
+TEST_F(BookToolTest, WhatIsNotThereChangesNothing) {
+    smallBook();
+    addGroups({{103, QStringLiteral("Семья")}, {104, QStringLiteral("семья")}});
+    const QString before = listing();
+    const struct {
+        QStringList args;
+        const char* error;
+    } cases[] = {
+        {{"group", "add", "Соседи", "Анна"},
+         "Группы «Соседи» нет. zelvano-book только включает записи в группы и исключает из них, а сами группы "
+         "создаёт zelvano-reg, например:\n  zelvano-reg add 'HKCU\\SOFTWARE\\Zelvano\\Groups' /v 100 /d 'Соседи' /f\n"},
+        {{"group", "members", "105"}, "Группы «105» нет."},
+        {{"group", "members", "семья"}, "Групп с названием «семья» несколько (103 и 104): укажите номер\n"},
+        // One name the book lacks, and the others stay as they were too.
+        {{"group", "add", "101", "Анна", "Пётр"}, "Записи «Пётр» нет в записной книжке\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string args = c.args.join(' ').toStdString();
+        EXPECT_EQ(run(c.args), 2) << args;
+        EXPECT_TRUE(console.errors.startsWith(QString::fromUtf8(c.error))) << args << ": " << console.errors.toStdString();
+    }
+    EXPECT_EQ(listing(), before);
+}
+
+TEST_F(BookToolTest, ADamagedRegistryIsNamedAndLeftAsItIs) {
+    PutDamagedHive();
+    for (const QStringList& args :
+         {QStringList{"list"}, QStringList{"group", "list"}, QStringList{"export", "-"}}) {
+        EXPECT_EQ(run(args), 1) << args.join(' ').toStdString();
+        EXPECT_EQ(console.errors, DamagedHiveMessage(RootKey::CurrentUser) + QLatin1Char('\n'));
+        EXPECT_TRUE(console.output.isEmpty());
+    }
+    EXPECT_EQ(FileBytes(Registry::hivePath(RootKey::CurrentUser)), kDamagedHiveBytes);
+}
