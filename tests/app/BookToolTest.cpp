@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BookTool.h"
+#include "app/BookTool.h"
 #include "addressbook/AddressBookStore.h"
 #include "addressbook/GroupMembership.h"
 #include "platform/registry/Registry.h"
@@ -11,6 +11,11 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+// Texts shown as text when an expectation fails.
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -97,7 +102,7 @@ protected:
         addGroups({{101, QStringLiteral("Друзья")}, {102, QStringLiteral("Работа")}});
         addEntries({{QStringLiteral("Иван Петров"), QStringLiteral("79161234567"), 2, QStringLiteral("101,102")},
                     {QStringLiteral("Анна"), QStringLiteral("79211234567"), 1, QStringLiteral("102,777")},
-                    {QStringLiteral("Hans"), QStringLiteral("4915112345678"), 130, QString()}});
+                    {QStringLiteral("Ганс"), QStringLiteral("4915112345678"), 130, QString()}});
     }
 };
 
@@ -162,21 +167,21 @@ TEST_F(BookToolTest, ListShowsEveryEntryWithItsGatewayAndGroups) {
     addEntries({{QStringLiteral("Злой\t\x1b]0;pwned\x07"), QStringLiteral("79031234567"), 8, QString()}});
     EXPECT_EQ(run({"list"}), 0);
     EXPECT_EQ(console.output, QStringLiteral("Анна\t79211234567\tМТС (Санкт-Петербург)\tРабота, 777\n"
-                                             "Злой\\t\\x1b]0;pwned\\x07\t79031234567\tБиЛайн (Москва)\t\n"
-                                             "Иван Петров\t79161234567\tМТС (Москва)\tДрузья, Работа\n"
-                                             "Hans\t4915112345678\tМой шлюз\t\n"));
+                                             "Ганс\t4915112345678\tМой шлюз\t\n"
+                                             "Злой\\x09\\x1b]0;pwned\\x07\t79031234567\tБиЛайн (Москва)\t\n"
+                                             "Иван Петров\t79161234567\tМТС (Москва)\tДрузья, Работа\n"));
     EXPECT_EQ(console.errors, QString());
 
     EXPECT_EQ(run({"list", "--json"}), 0);
     EXPECT_EQ(console.output,
               QStringLiteral(
-                  R"({"name":"Анна","number":"79211234567","gateway":"МТС (Санкт-Петербург)","groups":["Работа","777"]})"
+                  R"j({"name":"Анна","number":"79211234567","gateway":"МТС (Санкт-Петербург)","groups":["Работа","777"]})j"
                   "\n"
-                  R"({"name":"Злой\u0009\u001b]0;pwned\u0007","number":"79031234567","gateway":"БиЛайн (Москва)","groups":[]})"
+                  R"j({"name":"Ганс","number":"4915112345678","gateway":"Мой шлюз","groups":[]})j"
                   "\n"
-                  R"({"name":"Иван Петров","number":"79161234567","gateway":"МТС (Москва)","groups":["Друзья","Работа"]})"
+                  R"j({"name":"Злой\u0009\u001b]0;pwned\u0007","number":"79031234567","gateway":"БиЛайн (Москва)","groups":[]})j"
                   "\n"
-                  R"({"name":"Hans","number":"4915112345678","gateway":"Мой шлюз","groups":[]})"
+                  R"j({"name":"Иван Петров","number":"79161234567","gateway":"МТС (Москва)","groups":["Друзья","Работа"]})j"
                   "\n"));
 }
 
@@ -188,7 +193,7 @@ TEST_F(BookToolTest, ListOfADamagedEntryShowsWhatCanBeReadAndFails) {
     reg.writeString(kOperatorValue, QStringLiteral("два"));
     EXPECT_EQ(run({"list"}), 1);
     EXPECT_TRUE(console.output.contains(QStringLiteral("Борис\t79001112233\t\t\n"))) << console.output.toStdString();
-    EXPECT_TRUE(console.output.contains(QStringLiteral("Hans\t4915112345678\tМой шлюз\t\n")));
+    EXPECT_TRUE(console.output.contains(QStringLiteral("Ганс\t4915112345678\tМой шлюз\t\n")));
     EXPECT_TRUE(console.errors.startsWith(QStringLiteral("Запись «Борис»"))) << console.errors.toStdString();
 }
 
@@ -198,10 +203,10 @@ TEST_F(BookToolTest, GroupMembershipChangesByCaptionOrKind) {
     EXPECT_EQ(console.output, QStringLiteral("101\tДрузья\t1\n102\tРабота\t2\n"));
 
     // Names and captions with letter case ignored; the entry keeps its stored name.
-    EXPECT_EQ(run({"group", "add", "друзья", "АННА", "hans", "Иван Петров"}), 0) << console.errors.toStdString();
-    EXPECT_EQ(console.output, QStringLiteral("В группу «Друзья» включены: Анна, Hans, Иван Петров\n"));
+    EXPECT_EQ(run({"group", "add", "друзья", "АННА", "ганс", "Иван Петров"}), 0) << console.errors.toStdString();
+    EXPECT_EQ(console.output, QStringLiteral("В группу «Друзья» включены: Анна, Ганс, Иван Петров\n"));
     EXPECT_EQ(run({"group", "members", "101"}), 0);
-    EXPECT_EQ(console.output, QStringLiteral("Анна\nИван Петров\nHans\n"));
+    EXPECT_EQ(console.output, QStringLiteral("Анна\nГанс\nИван Петров\n"));
     // The kinds the entry held before stay as they were, the one it cannot name too.
     EXPECT_EQ(EntryGroups(QStringLiteral("Анна")), (QList<int>{102, 777, 101}));
 
