@@ -35,9 +35,9 @@ QString leftOutText(const QString& file, const ImportPlan& plan) {
     const QString origin = file == QLatin1String("-") ? kStandardInput : file;
     QString text;
     for (const SkippedContact& skipped : plan.skipped) {
-        const QString what = skipped.written.isEmpty()
-                                 ? skipped.name
-                                 : QStringLiteral("%1, номер «%2»").arg(skipped.name, skipped.written);
+        const QString name = skipped.name.isEmpty() ? QStringLiteral("(без имени)") : skipped.name;
+        const QString what =
+            skipped.written.isEmpty() ? name : QStringLiteral("%1, номер «%2»").arg(name, skipped.written);
         text += QStringLiteral("%1, строка %2: пропущено: %3: %4\n").arg(origin).arg(skipped.line).arg(what, skipped.reason);
     }
     if (!plan.unknownGroups.isEmpty())

@@ -4,11 +4,13 @@
 #include "addressbook/GroupMembership.h"
 #include "platform/registry/Registry.h"
 #include "support/DamagedHive.h"
+#include "support/FileBytes.h"
 #include "support/RunProgram.h"
 #include "support/TempHives.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,12 @@ protected:
     QString listing() {
         EXPECT_EQ(run({"list"}), 0) << console.errors.toStdString();
         return console.output;
+    }
+
+    // The book empty again, as a case of a table starts.
+    static void emptyBook() {
+        Registry reg;
+        reg.deleteKey(AddressBookKey());
     }
 
     // A book of three entries, two groups and a user's gateway.
@@ -251,4 +259,198 @@ TEST_F(BookToolTest, ADamagedRegistryIsNamedAndLeftAsItIs) {
         EXPECT_TRUE(console.output.isEmpty());
     }
     EXPECT_EQ(FileBytes(Registry::hivePath(RootKey::CurrentUser)), kDamagedHiveBytes);
+}
+
+namespace {
+
+// A phone's export: a card with a mobile and a work number and two categories, one of
+// them no group; a card with a number no rule takes and a fax.
+const QByteArray kPhoneExport =
+    "BEGIN:VCARD\r\n"
+    "VERSION:3.0\r\n"
+    "FN:Иван Петров\r\n"
+    "TEL;TYPE=CELL:+7 (916) 123-45-67\r\n"
+    "TEL;TYPE=WORK:8 916 765-43-21\r\n"
+    "CATEGORIES:Друзья,Соседи\r\n"
+    "END:VCARD\r\n"
+    "BEGIN:VCARD\r\n"
+    "VERSION:3.0\r\n"
+    "FN:Пётр\r\n"
+    "TEL;TYPE=CELL:12\r\n"
+    "TEL;TYPE=FAX:+7 495 111-22-33\r\n"
+    "END:VCARD\r\n";
+
+}  // namespace
+
+TEST_F(BookToolTest, ImportPrintsItsPlanAndDryRunWritesNothing) {
+    addGroups({{101, QStringLiteral("Друзья")}});
+    const QString file = writeFile(QStringLiteral("phone.vcf"), kPhoneExport);
+    const QString plan = QStringLiteral(
+        "добавить\tИван Петров (моб.)\t79161234567\tМТС (Москва)\tДрузья\n"
+        "добавить\tИван Петров (раб.)\t79167654321\tМТС (Москва)\tДрузья\n");
+
+    EXPECT_EQ(run({"import", file, "--gateway", "мтс", "--city=Москва", "--dry-run"}), 0) << console.errors.toStdString();
+    EXPECT_TRUE(console.output.startsWith(QStringLiteral("vCard 3.0, контактов: 2\n"))) << console.output.toStdString();
+    EXPECT_TRUE(console.output.endsWith(plan + QStringLiteral("Ничего не записано: --dry-run\n")))
+        << console.output.toStdString();
+    const QStringList errors = console.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(errors.size(), 3) << console.errors.toStdString();
+    EXPECT_TRUE(errors[0].startsWith(file + QStringLiteral(", строка 8: пропущено: Пётр, номер «12»: ")));
+    EXPECT_EQ(errors[1], file + QStringLiteral(", строка 8: пропущено: Пётр, номер «+7 495 111-22-33»: номер факса"));
+    EXPECT_EQ(errors[2], QStringLiteral("Групп нет, записи в них не включены (группы создаёт zelvano-reg): Соседи"));
+    EXPECT_EQ(listing(), QString());
+
+    EXPECT_EQ(run({"import", file, "--gateway", "2"}), 0) << console.errors.toStdString();
+    EXPECT_TRUE(console.output.endsWith(plan + QStringLiteral("Записано: добавлено 2, заменено 0\n")))
+        << console.output.toStdString();
+    EXPECT_EQ(listing(), QStringLiteral("Иван Петров (моб.)\t79161234567\tМТС (Москва)\tДрузья\n"
+                                        "Иван Петров (раб.)\t79167654321\tМТС (Москва)\tДрузья\n"));
+}
+
+TEST_F(BookToolTest, ANameTheBookHasIsSkippedReplacedOrRenamedAsAsked) {
+    const QByteArray card =
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Анна;;;\r\nFN:Анна\r\nTEL;CELL:8 903 123-45-67\r\nEND:VCARD\r\n";
+    const QString file = writeFile(QStringLiteral("anna.vcf"), card);
+    const struct {
+        const char* onConflict;
+        const char* planned;  // the plan's line, empty when nothing is written
+        const char* written;  // its last line
+        const char* skipped;  // standard error
+        const char* book;     // the book's entries named Анна afterwards
+    } cases[] = {
+        {"skip", "", "Записано: добавлено 0, заменено 0\n",
+         ", строка 1: пропущено: Анна, номер «8 903 123-45-67»: уже есть в книге\n",
+         "Анна\t79211234567\tМТС (Санкт-Петербург)\tРабота, 777\n"},
+        {"replace", "заменить\tАнна\t79031234567\tБиЛайн (Москва)\t\n", "Записано: добавлено 0, заменено 1\n", "",
+         "Анна\t79031234567\tБиЛайн (Москва)\tРабота, 777\n"},
+        {"rename", "добавить\tАнна (2)\t79031234567\tБиЛайн (Москва)\t\n", "Записано: добавлено 1, заменено 0\n", "",
+         "Анна\t79211234567\tМТС (Санкт-Петербург)\tРабота, 777\nАнна (2)\t79031234567\tБиЛайн (Москва)\t\n"},
+    };
+    for (const auto& c : cases) {
+        emptyBook();
+        smallBook();
+        EXPECT_EQ(run({"import", file, "--gateway", "8", "--on-conflict", c.onConflict}), 0) << c.onConflict;
+        EXPECT_EQ(console.output, QStringLiteral("vCard 2.1, контактов: 1\n") + QString::fromUtf8(c.planned) +
+                                      QString::fromUtf8(c.written))
+            << c.onConflict;
+        EXPECT_EQ(console.errors, *c.skipped ? file + QString::fromUtf8(c.skipped) : QString()) << c.onConflict;
+        QStringList anna;
+        for (const QString& line : listing().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (line.startsWith(QStringLiteral("Анна"))) anna << line + QLatin1Char('\n');
+        EXPECT_EQ(anna.join(QString()), QString::fromUtf8(c.book)) << c.onConflict;
+    }
+}
+
+TEST_F(BookToolTest, ImportReadsStandardInputForADash) {
+    console.input = kPhoneExport;
+    EXPECT_EQ(run({"import", "-", "--gateway", "2", "--on-conflict", "rename"}), 0) << console.errors.toStdString();
+    EXPECT_TRUE(console.errors.startsWith(QStringLiteral("стандартный ввод, строка 8: пропущено: Пётр")))
+        << console.errors.toStdString();
+    EXPECT_EQ(listing(), QStringLiteral("Иван Петров (моб.)\t79161234567\tМТС (Москва)\t\n"
+                                        "Иван Петров (раб.)\t79167654321\tМТС (Москва)\t\n"));
+}
+
+TEST_F(BookToolTest, AnImportThatCannotBeDoneWritesNothing) {
+    smallBook();
+    const QString before = listing();
+    const QString unterminated = writeFile(QStringLiteral("cut.vcf"), kPhoneExport.left(kPhoneExport.lastIndexOf("END:VCARD")));
+    const QString missing = hives.path() + QStringLiteral("/missing.vcf");
+    const struct {
+        QStringList args;
+        int exitCode;
+        QString error;  // how standard error begins
+    } cases[] = {
+        {{"import", unterminated, "--gateway", "2"}, 1, unterminated + QStringLiteral(", строка ")},
+        {{"import", missing, "--gateway", "2"}, 1, missing},
+        // What the command line names is checked before the file is read.
+        {{"import", missing, "--gateway", "Нет такого"}, 2, QString()},
+        {{"import", missing, "--gateway", "МТС"}, 2, QStringLiteral("У оператора МТС укажите город")},
+        {{"import", missing, "--gateway", "2", "--city", "Москва"}, 2, QStringLiteral("--city не нужен")},
+    };
+    for (const auto& c : cases) {
+        const std::string args = c.args.join(' ').toStdString();
+        EXPECT_EQ(run(c.args), c.exitCode) << args << ": " << console.errors.toStdString();
+        EXPECT_TRUE(console.errors.startsWith(c.error)) << args << ": " << console.errors.toStdString();
+        EXPECT_TRUE(console.output.isEmpty()) << args;
+    }
+    EXPECT_EQ(listing(), before);
+}
+
+TEST_F(BookToolTest, ExportTakesItsFormatFromTheOptionElseTheExtension) {
+    smallBook();
+    const struct {
+        QString file;
+        QStringList options;
+        const char* begins;
+    } cases[] = {
+        {QStringLiteral("book.vcf"), {}, "BEGIN:VCARD\r\nVERSION:4.0\r\n"},
+        {QStringLiteral("book.CSV"), {}, "\xEF\xBB\xBFИмя,Телефон,Оператор,Группы"},
+        {QStringLiteral("book"), {}, "BEGIN:VCARD\r\n"},
+        {QStringLiteral("book.csv"), {"--format", "vcf"}, "BEGIN:VCARD\r\n"},
+        {QStringLiteral("book.vcf"), {"--format=csv"}, "\xEF\xBB\xBFИмя,"},
+    };
+    for (const auto& c : cases) {
+        const QString path = hives.path() + QLatin1Char('/') + c.file;
+        QFile::remove(path);
+        EXPECT_EQ(run(QStringList{"export", path} + c.options), 0) << console.errors.toStdString();
+        EXPECT_TRUE(FileBytes(path).startsWith(c.begins)) << c.file.toStdString();
+        EXPECT_TRUE(FileBytes(path).contains("79161234567")) << c.file.toStdString();
+    }
+    // The same bytes on standard output as in the file the last case wrote.
+    EXPECT_EQ(run({"export", "-", "--format", "csv"}), 0);
+    EXPECT_EQ(console.outputBytes, FileBytes(hives.path() + QStringLiteral("/book.vcf")));
+
+    const QString nowhere = hives.path() + QStringLiteral("/missing/book.vcf");
+    EXPECT_EQ(run({"export", nowhere}), 1);
+    EXPECT_TRUE(console.errors.startsWith(QStringLiteral("Не удалось записать файл «%1»: ").arg(nowhere)));
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(BookToolTest, AnExportedBookImportsIntoAnEmptyBookAsItWas) {
+    for (const char* format : {"vcf", "csv"}) {
+        emptyBook();
+        smallBook();
+        // Every entry in groups that exist, so that the book can come back whole.
+        addEntries({{QStringLiteral("Анна"), QStringLiteral("79211234567"), 1, QStringLiteral("102")}});
+        const QString before = listing();
+        const QString file = hives.path() + QStringLiteral("/book.") + QLatin1String(format);
+        ASSERT_EQ(run({"export", file}), 0) << format << console.errors.toStdString();
+        emptyBook();
+        ASSERT_EQ(listing(), QString());
+        EXPECT_EQ(run({"import", file, "--gateway", "14"}), 0) << format << console.errors.toStdString();
+        EXPECT_EQ(console.errors, QString()) << format;
+        EXPECT_EQ(listing(), before) << format;
+    }
+}
+
+TEST_F(BookToolTest, TheProgramWritesTablesAndFilesAsTheyAreAndNoControlCharacter) {
+    smallBook();
+    addEntries({{QStringLiteral("Злой\x1b[31m"), QStringLiteral("79031234567"), 8, QString()}});
+    const FinishedProgram listed = RunProgram(QStringLiteral(ZELVANO_BOOK), {"list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.contains(QStringLiteral("\nЗлой\\x1b[31m\t79031234567\tБиЛайн (Москва)\t\n")))
+        << listed.out.toStdString();
+
+    // A vCard's CR LF line ends are the file's, not characters to write out.
+    ASSERT_EQ(run({"export", "-"}), 0);
+    const FinishedProgram exported = RunProgram(QStringLiteral(ZELVANO_BOOK), {"export", "-"});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out.toUtf8(), console.outputBytes);
+
+    const FinishedProgram full = RunProgram(QStringLiteral(ZELVANO_BOOK), {"list"},
+                                            QProcessEnvironment::systemEnvironment(), QString(), "/dev/full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_TRUE(full.err.startsWith(QStringLiteral("Не удалось записать в стандартный вывод «Анна"))) << full.err.toStdString();
+}
+
+TEST_F(BookToolTest, TheProgramImportsStandardInput) {
+    QProcess process;
+    process.start(QStringLiteral(ZELVANO_BOOK), {"import", "-", "--gateway", "2"});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(kPhoneExport);
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(30'000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(listing(), QStringLiteral("Иван Петров (моб.)\t79161234567\tМТС (Москва)\t\n"
+                                        "Иван Петров (раб.)\t79167654321\tМТС (Москва)\t\n"));
 }
