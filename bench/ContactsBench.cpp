@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     std::printf("import: %d contacts, two numbers each, vCard 3.0, %.1f MB; resident before: %.1f MB\n", contacts,
                 fileMegabytes, baseKilobytes / 1024.0);
 
+    double firstPeak = 0;
     for (int round = 1; round <= rounds; ++round) {
         QTemporaryDir hive;
         qputenv("ZELVANO_REGISTRY_DIR", hive.path().toUtf8());
@@ -105,9 +106,12 @@ int main(int argc, char** argv) {
             "processor %.3f s (aim: under 2 s)\n",
             round, read, planned, written, result.added, static_cast<long long>(plan.skipped.size()), seconds(total),
             processorSeconds() - processorStart);
+        if (round == 1) firstPeak = statusKilobytes("VmHWM:") / 1024.0;
     }
-    const double peak = statusKilobytes("VmHWM:") / 1024.0;
-    std::printf("  peak resident: %.1f MB (aim: under 2 × file + 40 MB = %.1f MB)\n", peak, 2 * fileMegabytes + 40);
+    // The first round is one import in a fresh process, the telephone-number library's
+    // loading included; later rounds add what the allocator keeps of the ones before.
+    std::printf("  peak resident: %.1f MB after one import, %.1f MB after %d (aim: under 2 × file + 40 MB = %.1f MB)\n",
+                firstPeak, statusKilobytes("VmHWM:") / 1024.0, rounds, 2 * fileMegabytes + 40);
 
     QTemporaryDir book;
     qputenv("ZELVANO_REGISTRY_DIR", book.path().toUtf8());
