@@ -144,15 +144,6 @@ QString unescaped(const QString& text) {
     return out;
 }
 
-// A name or a number on one line: control characters (line breaks among them) become
-// blanks, runs of blanks one.
-QString oneLine(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
-    return out.simplified();
-}
-
 void appendOnce(QStringList& list, const QString& item) {
     if (!item.isEmpty() && !list.contains(item)) list.append(item);
 }
@@ -205,13 +196,11 @@ ContactFileContents VCardReader::read() {
     int number = 0;
     std::optional<ContentLine> pending;
     while (pos < bytes_.size()) {
-        qsizetype end = bytes_.indexOf('\n', pos);
-        if (end < 0) end = bytes_.size();
+        qsizetype next = 0;
+        const qsizetype stop = LineEnd(bytes_, pos, &next);
         ++number;
-        qsizetype stop = end;
-        if (stop > pos && bytes_[stop - 1] == '\r') --stop;
         const QByteArrayView line(bytes_.constData() + pos, stop - pos);
-        pos = end + 1;
+        pos = next;
         if (line.size() > kMaxContactLineBytes) fail(number, tooLong());
         if (pending) {
             if (endsInSoftBreak(pending->bytes)) {
@@ -316,7 +305,7 @@ ContactCard VCardReader::card() {
         const QByteArray name = propertyName(head);
         const QByteArray value = line.bytes.mid(colon + 1);
         if (name == "FN") {
-            if (fullName.isEmpty()) fullName = oneLine(unescaped(text(head, value, line.number)));
+            if (fullName.isEmpty()) fullName = OneLine(unescaped(text(head, value, line.number)));
         } else if (name == "N") {
             if (!structuredName.isEmpty()) continue;
             const QStringList parts = splitUnescaped(text(head, value, line.number), QLatin1Char(';'));
@@ -325,15 +314,15 @@ ContactCard VCardReader::card() {
             for (const int index : {3, 1, 2, 0, 4})
                 for (const QString& word : splitUnescaped(parts.value(index), QLatin1Char(',')))
                     words.append(unescaped(word));
-            structuredName = oneLine(words.join(QLatin1Char(' ')));
+            structuredName = OneLine(words.join(QLatin1Char(' ')));
         } else if (name == "ORG") {
             if (!organisation.isEmpty()) continue;
             QStringList units;
             for (const QString& unit : splitUnescaped(text(head, value, line.number), QLatin1Char(';')))
-                appendOnce(units, oneLine(unescaped(unit)));
+                appendOnce(units, OneLine(unescaped(unit)));
             organisation = units.join(QStringLiteral(", "));
         } else if (name == "TEL") {
-            QString number = oneLine(unescaped(text(head, value, line.number)));
+            QString number = OneLine(unescaped(text(head, value, line.number)));
             // A 4.0 number may be a URI: "tel:+7-916-123-45-67;ext=5".
             if (number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
                 number = number.mid(4).section(QLatin1Char(';'), 0, 0).trimmed();
@@ -349,7 +338,7 @@ ContactCard VCardReader::card() {
             card.phones.append(phone);
         } else if (name == "CATEGORIES") {
             for (const QString& category : splitUnescaped(text(head, value, line.number), QLatin1Char(',')))
-                appendOnce(card.categories, oneLine(unescaped(category)));
+                appendOnce(card.categories, OneLine(unescaped(category)));
         } else if (name == "X-ZELVANO-OPERATOR") {
             const QString code = QString::fromUtf8(value).trimmed();
             bool ok = false;
