@@ -5,6 +5,7 @@
 #include "platform/Utf8Sequence.h"
 #include "platform/ZelvanoError.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -64,6 +65,17 @@ QString OneLine(const QString& text) {
     for (QChar& c : out)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
     return out.simplified();
+}
+
+QStringList Distinct(const QStringList& items) {
+    QStringList distinct;
+    QSet<QString> seen;
+    for (const QString& item : items)
+        if (!item.isEmpty() && !seen.contains(item)) {
+            seen.insert(item);
+            distinct.append(item);
+        }
+    return distinct;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -36,6 +37,9 @@ std::optional<QString> DecodeCharset(const QByteArray& bytes, const QString& cha
 // A name, a number or a group on one line: control characters (line breaks among
 // them) become blanks, runs of blanks one, none at either end.
 QString OneLine(const QString& text);
+
+// The items that are not empty, each once, in the order they first come.
+QStringList Distinct(const QStringList& items);
 
 // Quoted-printable decoded: "=XX" is the byte XX, "=" at a line's end joins the next
 // line; a "=" without two hex digits after it stays as it is.

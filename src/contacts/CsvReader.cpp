@@ -183,6 +183,7 @@ ContactCard CsvReader::card(const Row& row) const {
         card.name = parts.join(QLatin1Char(' '));
     }
     for (const CsvPhoneColumn& column : layout.phones) {
+        if (column.value >= row.cells.size()) break;  // the columns come in the header's order
         QStringList kinds = column.kinds;
         if (column.label >= 0) kinds = cell(column.label).isEmpty() ? QStringList() : CsvPhoneKinds(cell(column.label));
         for (const QString& number : CsvNumbers(cell(column.value))) card.phones.append({number, kinds});

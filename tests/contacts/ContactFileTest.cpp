@@ -151,6 +151,13 @@ const ShapeCase kVCardShapes[] = {
      QStringLiteral("vCard 3.0\n"
                     "1: Dr. John Q. Doe Jr. | 555\n"
                     "6: ООО «Ромашка», Склад | +7 495 000-00-00 (work)")},
+    // The reader keeps both: what a name met twice becomes is the import's choice.
+    {"a name twice", QStringLiteral("twice.vcf"),
+     crlf("BEGIN:VCARD\nVERSION:3.0\nFN:Иван Петров\nTEL:1\nEND:VCARD\n"
+          "BEGIN:VCARD\nVERSION:3.0\nFN:Иван Петров\nTEL:2\nEND:VCARD\n"),
+     QStringLiteral("vCard 3.0\n"
+                    "1: Иван Петров | 1\n"
+                    "6: Иван Петров | 2")},
     {"CR line ends", QStringLiteral("mac.vcf"), QByteArray("BEGIN:VCARD\rVERSION:3.0\rFN:A\rEND:VCARD\r\rBEGIN:VCARD\rFN:B\rEND:VCARD"),
      QStringLiteral("vCard 3.0\n"
                     "1: A\n"
