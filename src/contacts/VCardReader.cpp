@@ -243,7 +243,7 @@ ContactFileContents VCardReader::read() {
 }
 
 void VCardReader::take(ContentLine&& line) {
-    const QByteArray trimmed = line.bytes.trimmed();
+    const QByteArrayView trimmed = QByteArrayView(line.bytes).trimmed();
     if (trimmed.isEmpty()) return;
     const bool begin = equalsNoCase(trimmed, "BEGIN:VCARD");
     if (!inCard_) {
@@ -266,15 +266,17 @@ void VCardReader::take(ContentLine&& line) {
 
 QString VCardReader::text(const QByteArray& head, const QByteArray& value, int line) {
     const QList<Param> params = paramsOf(head);
-    QByteArray bytes = value;
     QString charset;
+    bool base64 = false;
     for (const Param& param : params) {
         if (param.name == "CHARSET") charset = QString::fromLatin1(param.value);
-        const bool encoding = param.name.isEmpty() || param.name == "ENCODING";
-        if (encoding && equalsNoCase(param.value, "QUOTED-PRINTABLE")) bytes = DecodeQuotedPrintable(bytes);
-        if (encoding && (equalsNoCase(param.value, "BASE64") || (!param.name.isEmpty() && equalsNoCase(param.value, "B"))))
-            bytes = QByteArray::fromBase64(bytes);
+        if ((param.name.isEmpty() || param.name == "ENCODING") && equalsNoCase(param.value, "BASE64")) base64 = true;
+        if (param.name == "ENCODING" && equalsNoCase(param.value, "B")) base64 = true;
     }
+    // Decoded once, however many parameters say how.
+    const QByteArray bytes = isQuotedPrintable(params) ? DecodeQuotedPrintable(value)
+                             : base64                  ? QByteArray::fromBase64(value)
+                                                       : value;
     if (charset.isEmpty()) {
         bool was1251 = false;
         QString decoded = Utf8Or1251(bytes, &was1251);
@@ -283,7 +285,7 @@ QString VCardReader::text(const QByteArray& head, const QByteArray& value, int l
     }
     std::optional<QString> decoded = DecodeCharset(bytes, charset);
     if (!decoded) fail(line, QStringLiteral("неизвестная кодировка CHARSET=%1").arg(charset));
-    const QString lower = charset.toLower();
+    const QString lower = charset.trimmed().toLower();
     if (lower != QStringLiteral("utf-8") && lower != QStringLiteral("utf8") && lower != QStringLiteral("us-ascii"))
         charsets_.insert(charsetCaption(charset));
     return *decoded;
