@@ -28,6 +28,8 @@ struct ImportGatewayChoice;
 // not want; "Импортировать (N)" writes the rest in one transaction, or nothing when it
 // fails, which a message tells; "Отмена" writes nothing.
 class ContactImportDialog : public QDialog {
+    Q_OBJECT
+
 public:
     // How the dialog waits for planning and writing, which take a while for thousands
     // of contacts: the window runs them off its thread.
