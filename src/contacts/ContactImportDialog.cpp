@@ -81,10 +81,13 @@ ContactImportDialog::ContactImportDialog(ContactFileContents contents, const QSt
     gatewayRow->addWidget(cbCity, 1);
     auto* choices = new QFormLayout;
     choices->addRow(QStringLiteral("Шлюз:"), gatewayRow);
-    choices->addRow(QStringLiteral("Если имя уже есть:"), cbConflict);
+    auto* conflictRow = new QHBoxLayout;
+    conflictRow->addWidget(cbConflict);
+    conflictRow->addStretch(1);
+    choices->addRow(QStringLiteral("Если имя уже есть:"), conflictRow);
 
-    tvEntries = newList(entries_, QStringLiteral("tvEntries"), {240, 120, 200}, this);
-    tvSkipped = newList(skipped_, QStringLiteral("tvSkipped"), {200, 140, 300}, this);
+    tvEntries = newList(entries_, QStringLiteral("tvEntries"), {290, 110, 200}, this);
+    tvSkipped = newList(skipped_, QStringLiteral("tvSkipped"), {60, 200, 140}, this);
     lbSkipped = new QLabel(this);
     lbSkipped->setObjectName(QStringLiteral("lbSkipped"));
     lbUnknownGroups = new QLabel(this);
@@ -144,6 +147,8 @@ void ContactImportDialog::replan() {
     wait_([&] { plan = PlanContactImport(contents_.cards, settings, bookNames_, bookGroups_); });
     skipped_->setSkipped(plan.skipped);
     lbSkipped->setText(QStringLiteral("Пропущены (%1):").arg(plan.skipped.size()));
+    lbSkipped->setVisible(!plan.skipped.isEmpty());
+    tvSkipped->setVisible(!plan.skipped.isEmpty());
     const QString note = UnknownGroupsNote(plan.unknownGroups);
     lbUnknownGroups->setText(note);
     lbUnknownGroups->setVisible(!note.isEmpty());

@@ -44,6 +44,7 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= plan_.entries.size()) return {};
     const PlannedEntry& entry = plan_.entries[index.row()];
     if (role == Qt::CheckStateRole && index.column() == NameColumn) return entry.chosen ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::ToolTipRole && index.column() == NameColumn) return entry.name;
     if (role == Qt::ToolTipRole && index.column() == NumberColumn) return entry.written;
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
@@ -122,6 +123,7 @@ int ImportSkippedModel::columnCount(const QModelIndex& parent) const { return pa
 QVariant ImportSkippedModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= skipped_.size()) return {};
     const SkippedContact& skipped = skipped_[index.row()];
+    if (role == Qt::ToolTipRole && index.column() == NameColumn) return skipped.name;
     if (role == Qt::ToolTipRole && index.column() == ReasonColumn) return skipped.reason;
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {

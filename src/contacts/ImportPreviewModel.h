@@ -66,11 +66,11 @@ private:
     mutable QHash<int, QString> gatewayTexts_;
 };
 
-// What the import leaves out, one row each: the name, the number as written (empty
-// when the whole contact is left out), why, and the file's line.
+// What the import leaves out, one row each: the file's line, the name, the number as
+// written (empty when the whole contact is left out), and why.
 class ImportSkippedModel : public QAbstractTableModel {
 public:
-    enum Column { NameColumn, NumberColumn, ReasonColumn, LineColumn, ColumnCount };
+    enum Column { LineColumn, NameColumn, NumberColumn, ReasonColumn, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 

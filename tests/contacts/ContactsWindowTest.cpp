@@ -122,8 +122,8 @@ protected:
         const QAbstractItemModel& model = *ControlOf<QTableView>(d, QStringLiteral("tvSkipped"))->model();
         QStringList names;
         for (int r = 0; r < model.rowCount(); ++r) {
-            EXPECT_FALSE(model.index(r, 2).data().toString().isEmpty()) << r;
-            names.append(model.index(r, 0).data().toString());
+            EXPECT_FALSE(model.index(r, 3).data().toString().isEmpty()) << r;
+            names.append(model.index(r, 1).data().toString());
         }
         return names;
     }
