@@ -17,7 +17,7 @@ packages=(
   groff-base man-db appstream desktop-file-utils bash-completion
   dpkg-dev file
   qtkeychain-qt6-dev gnome-keyring
-  libbelcard-dev libphonenumber-dev libcsv-dev
+  libphonenumber-dev libcsv-dev
 )
 
 missing=()

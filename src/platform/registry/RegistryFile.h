@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryFileReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,19 +21,8 @@
 // value without a name; "[-KEY]" deletes a key with everything under it and
 // "name"=- deletes a value.
 
-// A key named from its root, as reg.exe and these files name it.
-struct FullKeyName {
-    RootKey root;
-    QString path;  // from the root, with a leading backslash ("\" for the root itself)
-};
-
 // "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE".
 QString RootKeyName(RootKey root);
-
-// Parses "HKCU\SOFTWARE\Zelvano", "HKEY_LOCAL_MACHINE\Software" and the like (the
-// root's letter case is ignored, a trailing backslash dropped). Empty for another
-// root, or a path with an empty name or a name longer than 255 characters.
-std::optional<FullKeyName> ParseFullKeyName(const QString& name);
 
 // The name of the key from its root: "HKEY_CURRENT_USER\SOFTWARE\Zelvano".
 QString FullKeyText(RootKey root, const QString& path);
@@ -42,8 +32,8 @@ QString FullKeyText(RootKey root, const QString& path);
 // not exist.
 std::optional<QByteArray> ExportRegistryKey(const FullKeyName& key);
 
-// Applies a registry file as one transaction per root: either all of it is written
-// or, on any failure, nothing. A malformed file fails before anything is written,
+// Applies a registry file (ParseRegistryFile) as one transaction per root: either
+// all of it is written or, on any failure, nothing. A malformed file fails before anything is written,
 // with a ZelvanoError "line N: <what is wrong>"; a hive that cannot be written fails
 // with "Failed to set data for ..." or "cannot write the registry of <root>", and a
 // damaged one with a message naming its file.
