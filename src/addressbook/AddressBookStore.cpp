@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "addressbook/AddressBookStore.h"
 
-#include "addressbook/NumberRules.h"
+#include "addressbook/AddressBookWrites.h"
 #include "addressbook/OperatorTexts.h"
 #include "addressbook/UnitConsts.h"
-#include "gateways/UserGateway.h"
 #include "platform/Dialogs.h"
 #include "platform/LocaleCompare.h"
 #include "platform/ZelvanoError.h"
@@ -14,8 +13,6 @@ const QString kPhoneValue = QStringLiteral("Phone");
 const QString kOperatorValue = QStringLiteral("Operator");
 
 namespace {
-
-constexpr int kMaxNameLength = 255;
 
 // What an entry's two values say, each read on its own so that one that fails
 // leaves the other readable.
@@ -40,24 +37,9 @@ bool openAddressBook(Registry& reg) {
     return reg.openKey(AddressBookKey(), true) || reg.openKeyReadOnly(AddressBookKey());
 }
 
-void refuseUnstorable(const QString& name, int code) {
-    const QString problem = AddressBookNameProblem(name);
-    if (!problem.isEmpty()) throw ZelvanoError(problem);
-    if (!IsOperatorCode(code) && !IsUserGatewayId(code)) throw ZelvanoError(UnknownOperatorMessage());
-}
-
 bool userAgreesToReplace(Dialogs& dialogs) {
     return dialogs.MessageDlg(QStringLiteral("Абонент с таким именем существует. \r\nЗаменить?"), MsgDlgType::Warning,
                               MsgDlgBtn::Yes | MsgDlgBtn::No, 0) == ModalResult::Yes;
-}
-
-// Writes Phone and then Operator into the entry keyName, creating its key when
-// missing. A key that cannot be opened fails at the first write.
-void writeEntry(const QString& keyName, const QString& phone, int code) {
-    Registry reg;
-    reg.openKey(AddressBookEntryKey(keyName), true);
-    reg.writeString(kPhoneValue, phone);
-    reg.writeInteger(kOperatorValue, code);
 }
 
 // Everything an entry holds besides what the editor gives it (its Groups, values
@@ -92,16 +74,6 @@ void writeContents(const QString& keyName, const QList<EntryContents>& contents)
     }
 }
 
-// Runs the writes of one change of the book as one transaction: a kill at any moment
-// leaves all of them on disk or none.
-template <typename Writes>
-void writeAtOnce(Writes writes) {
-    RegistryTransaction transaction(RootKey::CurrentUser);
-    if (!transaction.active()) FailRegistryWrite(RootKey::CurrentUser, kPhoneValue);
-    writes();
-    if (!transaction.commit()) FailRegistryWrite(RootKey::CurrentUser, kOperatorValue);
-}
-
 }  // namespace
 
 QString AddressBookKey() { return QStringLiteral("\\SOFTWARE\\Zelvano\\AddressBook"); }
@@ -112,8 +84,8 @@ QString AddressBookNameProblem(const QString& name) {
     if (name.isEmpty()) return QStringLiteral("Имя абонента не может быть пустым.");
     if (name.contains(QLatin1Char('\\')))
         return QStringLiteral("Имя абонента не может содержать обратную косую черту «\\».");
-    if (name.size() > kMaxNameLength)
-        return QStringLiteral("Имя абонента не может быть длиннее %1 символов.").arg(kMaxNameLength);
+    if (name.size() > kMaxEntryNameLength)
+        return QStringLiteral("Имя абонента не может быть длиннее %1 символов.").arg(kMaxEntryNameLength);
     return QString();
 }
 
@@ -191,19 +163,19 @@ QString AddressBookEntryDescription(const QString& name, const QString& phone, c
 }
 
 bool AddAddressBookEntry(Dialogs& dialogs, const QString& name, const QString& phone, int code) {
-    refuseUnstorable(name, code);
+    RefuseUnstorableEntry(name, code);
     Registry reg;
     openAddressBook(reg);
     const QStringList names = reg.getKeyNames();
     const qsizetype existing = IndexOfTextIgnoringCase(names, name);
     if (existing >= 0 && !userAgreesToReplace(dialogs)) return false;
-    writeAtOnce([&] { writeEntry(existing >= 0 ? names[existing] : name, phone, code); });
+    ChangeAddressBookAtOnce([&] { WriteAddressBookEntry(existing >= 0 ? names[existing] : name, phone, code); });
     return true;
 }
 
 bool RenameAddressBookEntry(Dialogs& dialogs, const QString& newName, const QString& oldName, const QString& phone,
                             int code) {
-    refuseUnstorable(newName, code);
+    RefuseUnstorableEntry(newName, code);
     Registry reg;
     openAddressBook(reg);
     // An entry that matches oldName is the edited entry itself, whatever its case.
@@ -217,12 +189,12 @@ bool RenameAddressBookEntry(Dialogs& dialogs, const QString& newName, const QStr
     if (!other.isEmpty() && !userAgreesToReplace(dialogs)) return false;
     // The entry moves whole: its groups and whatever else it holds go with it, and
     // the entry it replaces gives way entirely.
-    writeAtOnce([&] {
+    ChangeAddressBookAtOnce([&] {
         const QList<EntryContents> kept = entryContents(oldName);
         DeleteAddressBookEntry(other);
         DeleteAddressBookEntry(oldName);
         const QString stored = other.isEmpty() ? newName : other;
-        writeEntry(stored, phone, code);
+        WriteAddressBookEntry(stored, phone, code);
         writeContents(stored, kept);
     });
     return true;

@@ -28,8 +28,12 @@ extern const QString kOperatorValue;  // "Operator"
 QString AddressBookKey();
 QString AddressBookEntryKey(const QString& name);
 
+// The longest name an entry may have, in characters.
+constexpr int kMaxEntryNameLength = 255;
+
 // Why name cannot be the name of an entry (empty, holding a backslash, longer than
-// 255 characters): a Russian sentence to show, or the empty text when it can.
+// kMaxEntryNameLength characters): a Russian sentence to show, or the empty text when
+// it can.
 QString AddressBookNameProblem(const QString& name);
 
 // One row of the address book page's list.

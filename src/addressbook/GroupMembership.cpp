@@ -24,16 +24,6 @@ std::optional<int> kindOf(const QString& item) {
     return ok ? std::optional<int>(kind) : std::nullopt;
 }
 
-// The kinds a Groups value holds. A value of another type than a string holds none:
-// it says nothing the program can read as a group.
-QList<int> kindsIn(const RegValue& value) {
-    QList<int> kinds;
-    if (value.type != RegType::String && value.type != RegType::ExpandString) return kinds;
-    for (const QString& item : value.text.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (const auto kind = kindOf(item)) kinds.append(*kind);
-    return kinds;
-}
-
 // Sets one entry's membership, the change's transaction being open. Items of the
 // value are kept as written, those the program cannot read too, so that a change
 // touches only the kind's own item; an entry left in no group loses the value, as
@@ -74,11 +64,30 @@ QList<NavigationGroup> NavigationGroups() {
     return groups;
 }
 
+// A value of another type than a string holds no kind: it says nothing the program
+// can read as a group.
+QList<int> GroupKindsOf(const RegValue& value) {
+    QList<int> kinds;
+    if (value.type != RegType::String && value.type != RegType::ExpandString) return kinds;
+    for (const QString& item : value.text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const auto kind = kindOf(item)) kinds.append(*kind);
+    return kinds;
+}
+
+void WriteEntryGroups(const QString& keyName, const QList<int>& kinds) {
+    QStringList items;
+    items.reserve(kinds.size());
+    for (const int kind : kinds) items.append(QString::number(kind));
+    Registry reg;
+    reg.openKey(AddressBookEntryKey(keyName), false);
+    reg.writeString(kGroupsValue, items.join(QLatin1Char(',')));
+}
+
 QList<int> EntryGroups(const QString& name) {
     if (!AddressBookNameProblem(name).isEmpty()) return {};
     Registry reg;
     if (!reg.openKeyReadOnly(AddressBookEntryKey(name))) return {};
-    return kindsIn(reg.readValue(kGroupsValue));
+    return GroupKindsOf(reg.readValue(kGroupsValue));
 }
 
 QHash<QString, QList<int>> GroupsOfEveryEntry() {
@@ -86,7 +95,7 @@ QHash<QString, QList<int>> GroupsOfEveryEntry() {
     Registry reg;
     if (!reg.openKeyReadOnly(AddressBookKey())) return groups;
     for (const RegSubKeyValues& entry : reg.readSubKeyValues({kGroupsValue}))
-        if (QList<int> kinds = kindsIn(entry.values[0]); !kinds.isEmpty()) groups.insert(entry.name, std::move(kinds));
+        if (QList<int> kinds = GroupKindsOf(entry.values[0]); !kinds.isEmpty()) groups.insert(entry.name, std::move(kinds));
     return groups;
 }
 
@@ -99,7 +108,7 @@ QStringList GroupMembers(int kind) {
     for (const RegSubKeyValues& entry : entries) names.append(entry.name);
     QStringList members;
     for (const qsizetype i : SortOrderIgnoringCase(names))
-        if (kindsIn(entries[i].values[0]).contains(kind)) members.append(names[i]);
+        if (GroupKindsOf(entries[i].values[0]).contains(kind)) members.append(names[i]);
     return members;
 }
 

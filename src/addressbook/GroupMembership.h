@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/registry/Registry.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -26,6 +28,14 @@ QList<NavigationGroup> NavigationGroups();
 // The Kinds an entry's Groups value holds, in its order; none when the value is
 // missing. Numbers that cannot be read are left out.
 QList<int> EntryGroups(const QString& name);
+
+// The Kinds a Groups value as read holds, in its order: none for a value that is
+// missing or no string.
+QList<int> GroupKindsOf(const RegValue& value);
+
+// Sets the Groups value of the entry keyName to the kinds, in their order, replacing
+// what it held. The key must exist.
+void WriteEntryGroups(const QString& keyName, const QList<int>& kinds);
 
 // The kinds of every entry that belongs to a group, read at one moment in one go,
 // by the entry's name as stored: what a question about thousands of entries needs.
