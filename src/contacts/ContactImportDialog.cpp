@@ -87,7 +87,7 @@ ContactImportDialog::ContactImportDialog(ContactFileContents contents, const QSt
     choices->addRow(QStringLiteral("Если имя уже есть:"), conflictRow);
 
     tvEntries = newList(entries_, QStringLiteral("tvEntries"), {290, 110, 200}, this);
-    tvSkipped = newList(skipped_, QStringLiteral("tvSkipped"), {60, 200, 140}, this);
+    tvSkipped = newList(skipped_, QStringLiteral("tvSkipped"), {55, 190, 130}, this);
     lbSkipped = new QLabel(this);
     lbSkipped->setObjectName(QStringLiteral("lbSkipped"));
     lbUnknownGroups = new QLabel(this);

@@ -19,6 +19,10 @@ QString UnknownGroupsNote(const QStringList& unknownGroups) {
 
 QString ImportButtonCaption(int chosen) { return QStringLiteral("Импортировать (%1)").arg(chosen); }
 
+QString ImportResultText(const ImportResult& result) {
+    return QStringLiteral("Импорт контактов: добавлено %1, заменено %2").arg(result.added).arg(result.replaced);
+}
+
 ImportPreviewModel::ImportPreviewModel(const GatewayCatalogue& gateways, QObject* parent)
     : QAbstractTableModel(parent), gateways_(gateways) {}
 

@@ -26,6 +26,9 @@ QString UnknownGroupsNote(const QStringList& unknownGroups);
 // The caption of the button that writes the entries: "Импортировать (N)".
 QString ImportButtonCaption(int chosen);
 
+// What an import wrote, for the status bar: "Импорт контактов: добавлено 5, заменено 1".
+QString ImportResultText(const ImportResult& result);
+
 // The entries the import will write, one row each, with a check box in the first
 // column: the name, the number as it will be stored, where it goes, and a note where
 // it replaces an entry of the book.

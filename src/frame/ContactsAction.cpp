@@ -7,9 +7,11 @@
 #include "contacts/ContactExportFile.h"
 #include "contacts/ContactFile.h"
 #include "contacts/ContactImportDialog.h"
+#include "contacts/ImportPreviewModel.h"
 #include "frame/Main.h"
 #include "frame/OffUiThread.h"
 #include "gateways/LoadedGateways.h"
+#include "widgets/StatusBar.h"
 
 #include <optional>
 
@@ -33,6 +35,7 @@ void TFrmMain::importContacts(const QString& path) {
                                 [](const std::function<void()>& work) { RunOffUiThread(work); }, this);
     if (preview.exec() != QDialog::Accepted) return;
     addressBookPage().tsAddressBookShow();
+    statusBar().setPanelText(1, ImportResultText(preview.result()));
 }
 
 void TFrmMain::exportContacts() {

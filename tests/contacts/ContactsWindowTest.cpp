@@ -180,6 +180,8 @@ TEST_F(ContactsWindowTest, TheMenuImportsThePreviewedEntriesTheUserKeeps) {
                                             kIvanMobile + QStringLiteral("/79161234567/1")}));
     EXPECT_EQ(EntryGroups(kIvanMobile), QList<int>{kFriends});
     EXPECT_EQ(column(0), (QStringList{kAnna, kIvanMobile}));  // the list filled again
+    EXPECT_EQ(panelTexts().mid(0, 2), (QStringList{QStringLiteral("Адресатов - 2"),
+                                                  QStringLiteral("Импорт контактов: добавлено 1, заменено 0")}));
     EXPECT_TRUE(platform.dialogs.errors.isEmpty()) << platform.dialogs.errors.join('\n').toStdString();
 }
 

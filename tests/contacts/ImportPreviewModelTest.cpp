@@ -105,4 +105,5 @@ TEST(ImportPreviewModelTest, TextsAroundTheLists) {
               QStringLiteral("Группы не найдены: Дача, Клуб; они не созданы"));
     EXPECT_EQ(UnknownGroupsNote({}), QString());
     EXPECT_EQ(ImportButtonCaption(12), QStringLiteral("Импортировать (12)"));
+    EXPECT_EQ(ImportResultText({.added = 5, .replaced = 1}), QStringLiteral("Импорт контактов: добавлено 5, заменено 1"));
 }
