@@ -95,7 +95,8 @@ QHash<QString, QList<int>> GroupsOfEveryEntry() {
     Registry reg;
     if (!reg.openKeyReadOnly(AddressBookKey())) return groups;
     for (const RegSubKeyValues& entry : reg.readSubKeyValues({kGroupsValue}))
-        if (QList<int> kinds = GroupKindsOf(entry.values[0]); !kinds.isEmpty()) groups.insert(entry.name, std::move(kinds));
+        if (QList<int> kinds = GroupKindsOf(entry.values[0]); !kinds.isEmpty())
+            groups.insert(entry.name, std::move(kinds));
     return groups;
 }
 

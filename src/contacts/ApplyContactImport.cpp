@@ -16,7 +16,8 @@ namespace {
 void refuseUnstorable(const PlannedEntry& entry) {
     RefuseUnstorableEntry(entry.name, entry.code);
     if (const QString problem = NumberRuleProblem(entry.code, entry.number); !problem.isEmpty())
-        throw ZelvanoError(QStringLiteral("Номер %1 записи «%2» не подходит: %3").arg(entry.number, entry.name, problem));
+        throw ZelvanoError(
+            QStringLiteral("Номер %1 записи «%2» не подходит: %3").arg(entry.number, entry.name, problem));
 }
 
 // The book's entry names by their letter-case-free form, as stored.
@@ -47,8 +48,8 @@ ImportResult ApplyContactImport(const ImportPlan& plan) {
         for (const PlannedEntry* entry : chosen) {
             const QString fold = entry->name.toCaseFolded();
             if (planned.contains(fold))
-                throw ZelvanoError(QStringLiteral("Имя «%1» встречается в импорте дважды; ничего не записано.")
-                                       .arg(entry->name));
+                throw ZelvanoError(
+                    QStringLiteral("Имя «%1» встречается в импорте дважды; ничего не записано.").arg(entry->name));
             planned.insert(fold);
             if (book.contains(fold) && !entry->replaces)
                 throw ZelvanoError(QStringLiteral("Запись «%1» появилась в адресной книге, пока готовился импорт; "

@@ -49,7 +49,8 @@ public:
         : settings_(settings) {
         book_.reserve(existingNames.size());
         for (const QString& name : existingNames) book_.insert(name.toCaseFolded());
-        for (const NavigationGroup& group : groups) kindByCaption_.insert(group.caption.trimmed().toCaseFolded(), group.kind);
+        for (const NavigationGroup& group : groups)
+            kindByCaption_.insert(group.caption.trimmed().toCaseFolded(), group.kind);
     }
 
     void planCard(const ContactCard& card, int index) {
@@ -142,7 +143,8 @@ private:
     // Our own export writes a number the library cannot read as the digits the book
     // held; such digits go back as they are, so that the book comes back the same.
     StoredNumber storedNumber(const QString& written, int code, bool ownExport) const {
-        if (ownExport && IsAllDigits(written) && NumberRuleProblem(code, written).isEmpty()) return {written, QString()};
+        if (ownExport && IsAllDigits(written) && NumberRuleProblem(code, written).isEmpty())
+            return {written, QString()};
         return NumberForGateway(written, code, settings_.region);
     }
 

@@ -135,8 +135,8 @@ QString PhoneRegionOf(const QLocale& locale) {
 
 StoredNumber NumberForGateway(const QString& written, int code, const QString& region) {
     const auto country = operatorCountry(code);
-    const QString home = country ? QString::fromLatin1(country->region)
-                                 : (isKnownRegion(region) ? region : QStringLiteral("RU"));
+    const QString home =
+        country ? QString::fromLatin1(country->region) : (isKnownRegion(region) ? region : QStringLiteral("RU"));
     const ParsedNumber parsed = parseNumber(written, home);
     if (!parsed.problem.isEmpty()) return {QString(), parsed.problem};
     StoredNumber stored = digitsFor(parsed.number, code);

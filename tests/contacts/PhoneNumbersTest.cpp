@@ -58,7 +58,8 @@ TEST(PhoneNumbers, AWrittenNumberBecomesTheDigitsTheGatewaysRuleTakes) {
         {"+7 916 123-45-67", 0, "RU", "", QStringLiteral("Оператор абонента неизвестен. Выберите оператора и город.")},
     };
     for (const auto& c : cases) {
-        const StoredNumber stored = NumberForGateway(QString::fromUtf8(c.written), c.code, QString::fromLatin1(c.region));
+        const StoredNumber stored =
+            NumberForGateway(QString::fromUtf8(c.written), c.code, QString::fromLatin1(c.region));
         EXPECT_EQ(stored.digits, QString::fromLatin1(c.digits)) << c.written << " " << c.code;
         EXPECT_EQ(stored.problem, c.problem) << c.written << " " << c.code << " " << stored.problem.toStdString();
     }
