@@ -13,6 +13,8 @@
 struct ContactPhone {
     QString number;     // as the file wrote it ("+7 (916) 123-45-67")
     QStringList types;  // its TYPE values (or the CSV column's kind), lower case: "cell", "work", "home", "voice", "fax"
+
+    bool operator==(const ContactPhone&) const = default;
 };
 
 struct ContactCard {

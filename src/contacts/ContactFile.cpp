@@ -11,13 +11,13 @@
 
 namespace {
 
-// The line of the first byte that no text holds (a NUL, a control character other than
+// The line (lines end as LineEnd says) of the first byte that no text holds (a NUL, a control character other than
 // tab, line ends, form feed and the old end-of-file mark), or 0 when there is none.
 int binaryLine(const QByteArray& bytes) {
     int line = 1;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\n') ++line;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\n' || (byte == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++line;
         if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != '\v' &&
             byte != 0x1A)
             return line;

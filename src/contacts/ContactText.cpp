@@ -5,11 +5,28 @@
 #include "platform/Utf8Sequence.h"
 #include "platform/ZelvanoError.h"
 
+#include <QSet>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 void FailInContactFile(const QString& fileName, int line, const QString& why) {
     if (line <= 0) throw ZelvanoError(QStringLiteral("%1: %2").arg(fileName, why));
     throw ZelvanoError(QStringLiteral("%1, строка %2: %3").arg(fileName).arg(line).arg(why));
+}
+
+qsizetype LineEnd(const QByteArray& bytes, qsizetype from, qsizetype* next) {
+    const char* begin = bytes.constData();
+    const char* end = begin + bytes.size();
+    const char* at = std::find_if(begin + from, end, [](char c) { return c == '\n' || c == '\r'; });
+    const qsizetype stop = at - begin;
+    if (at == end)
+        *next = stop;
+    else if (*at == '\r' && at + 1 < end && at[1] == '\n')
+        *next = stop + 2;
+    else
+        *next = stop + 1;
+    return stop;
 }
 
 bool IsUtf8(const QByteArray& bytes) {
@@ -41,6 +58,24 @@ std::optional<QString> DecodeCharset(const QByteArray& bytes, const QString& cha
     QStringDecoder decoder(name.toLatin1().constData());
     if (!decoder.isValid()) return std::nullopt;
     return decoder.decode(bytes);
+}
+
+QString OneLine(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    return out.simplified();
+}
+
+QStringList Distinct(const QStringList& items) {
+    QStringList distinct;
+    QSet<QString> seen;
+    for (const QString& item : items)
+        if (!item.isEmpty() && !seen.contains(item)) {
+            seen.insert(item);
+            distinct.append(item);
+        }
+    return distinct;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contacts/CsvColumns.h"
 
+#include "contacts/ContactText.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -136,7 +138,8 @@ QStringList CsvPhoneKinds(const QString& label) {
     };
     QStringList kinds;
     bool known = false;
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("[\\s.,/-]+")), Qt::SkipEmptyParts)) {
+    static const QRegularExpression between(QStringLiteral("[\\s.,/-]+"));
+    for (const QString& word : text.split(between, Qt::SkipEmptyParts)) {
         for (const auto& [prefixes, kind] : words) {
             const bool match = std::any_of(prefixes.begin(), prefixes.end(),
                                            [&word](const QString& prefix) { return word.startsWith(prefix); });
@@ -152,8 +155,8 @@ QStringList CsvPhoneKinds(const QString& label) {
 
 QStringList CsvNumbers(const QString& cell) {
     QStringList numbers;
-    for (const QString& number : cell.split(QStringLiteral(":::"))) appendOnce(numbers, number.simplified());
-    return numbers;
+    for (const QString& number : cell.split(QStringLiteral(":::"))) numbers.append(number.simplified());
+    return Distinct(numbers);
 }
 
 QStringList CsvGroups(const QString& cell) {
@@ -165,7 +168,7 @@ QStringList CsvGroups(const QString& cell) {
         const QString group = item.simplified();
         if (group.startsWith(QLatin1Char('*')) || group.startsWith(QStringLiteral("System Group:"), Qt::CaseInsensitive))
             continue;
-        appendOnce(groups, group);
+        groups.append(group);
     }
-    return groups;
+    return Distinct(groups);
 }

@@ -98,10 +98,9 @@ ContactFileContents CsvReader::read() {
 
     QByteArrayView header;
     for (qsizetype at = pos; at < bytes_.size() && header.trimmed().isEmpty();) {
-        qsizetype end = bytes_.indexOf('\n', at);
-        if (end < 0) end = bytes_.size();
-        header = QByteArrayView(bytes_.constData() + at, end - at);
-        at = end + 1;
+        qsizetype next = 0;
+        header = QByteArrayView(bytes_.constData() + at, LineEnd(bytes_, at, &next) - at);
+        at = next;
     }
     if (header.trimmed().isEmpty()) fail(0, QStringLiteral("в файле нет строки заголовка с названиями столбцов"));
     const char separator = separatorOf(header.first(std::min<qsizetype>(header.size(), kMaxContactLineBytes)));
@@ -112,11 +111,11 @@ ContactFileContents CsvReader::read() {
     qsizetype recordBytes = 0;
     int number = 0;
     while (pos < bytes_.size()) {
-        qsizetype end = bytes_.indexOf('\n', pos);
-        end = end < 0 ? bytes_.size() : end + 1;
+        qsizetype next = 0;
+        LineEnd(bytes_, pos, &next);
         ++number;
-        const QByteArrayView line(bytes_.constData() + pos, end - pos);
-        pos = end;
+        const QByteArrayView line(bytes_.constData() + pos, next - pos);  // with its line break, for libcsv
+        pos = next;
         if (gathered.atRowStart && !line.trimmed().isEmpty()) {
             gathered.rowStart = number;
             gathered.atRowStart = false;
@@ -171,7 +170,7 @@ void CsvReader::take(QList<Row>& rows) {
 
 ContactCard CsvReader::card(const Row& row) const {
     const auto cell = [&](int column) {
-        return column >= 0 && column < row.cells.size() ? text(row.cells[column]).simplified() : QString();
+        return column >= 0 && column < row.cells.size() ? OneLine(text(row.cells[column])) : QString();
     };
     const CsvLayout& layout = *layout_;
     ContactCard card;
@@ -184,6 +183,7 @@ ContactCard CsvReader::card(const Row& row) const {
         card.name = parts.join(QLatin1Char(' '));
     }
     for (const CsvPhoneColumn& column : layout.phones) {
+        if (column.value >= row.cells.size()) break;  // the columns come in the header's order
         QStringList kinds = column.kinds;
         if (column.label >= 0) kinds = cell(column.label).isEmpty() ? QStringList() : CsvPhoneKinds(cell(column.label));
         for (const QString& number : CsvNumbers(cell(column.value))) card.phones.append({number, kinds});

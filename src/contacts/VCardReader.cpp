@@ -12,6 +12,7 @@
 
 #include <QSet>
 
+#include <set>
 #include <utility>
 
 namespace {
@@ -85,6 +86,19 @@ QList<Param> paramsOf(const QByteArray& head) {
     return params;
 }
 
+// The line unfolded as 3.0 and 4.0 unfold: each continuation's leading blank dropped.
+QByteArray withoutFoldBlanks(const ContentLine& line) {
+    QByteArray bytes;
+    bytes.reserve(line.bytes.size());
+    qsizetype from = 0;
+    for (const qsizetype fold : line.folds) {
+        bytes.append(line.bytes.constData() + from, fold - from);
+        from = fold + 1;
+    }
+    bytes.append(line.bytes.constData() + from, line.bytes.size() - from);
+    return bytes;
+}
+
 // Whether a line's value is quoted-printable: "ENCODING=QUOTED-PRINTABLE", or the bare
 // 2.1 "QUOTED-PRINTABLE".
 bool isQuotedPrintable(const QList<Param>& params) {
@@ -144,19 +158,6 @@ QString unescaped(const QString& text) {
     return out;
 }
 
-// A name or a number on one line: control characters (line breaks among them) become
-// blanks, runs of blanks one.
-QString oneLine(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
-    return out.simplified();
-}
-
-void appendOnce(QStringList& list, const QString& item) {
-    if (!item.isEmpty() && !list.contains(item)) list.append(item);
-}
-
 // TYPE values, and 2.1's bare parameters, that say nothing of what kind a number is.
 bool isKind(const QString& type) {
     static const QSet<QString> notKinds = {QStringLiteral("pref"), QStringLiteral("quoted-printable"),
@@ -190,8 +191,9 @@ private:
     bool inCard_ = false;
     int begin_ = 0;  // the line of the open card's BEGIN
     QList<ContentLine> lines_;
-    QStringList versions_;
-    QStringList charsets_;
+    // What the description names, in the order of the names.
+    std::set<QString> versions_;
+    std::set<QString> charsets_;
 };
 
 QString tooLong() { return QStringLiteral("строка длиннее %1 МБ").arg(kMaxContactLineBytes / (1024 * 1024)); }
@@ -205,13 +207,11 @@ ContactFileContents VCardReader::read() {
     int number = 0;
     std::optional<ContentLine> pending;
     while (pos < bytes_.size()) {
-        qsizetype end = bytes_.indexOf('\n', pos);
-        if (end < 0) end = bytes_.size();
+        qsizetype next = 0;
+        const qsizetype stop = LineEnd(bytes_, pos, &next);
         ++number;
-        qsizetype stop = end;
-        if (stop > pos && bytes_[stop - 1] == '\r') --stop;
         const QByteArrayView line(bytes_.constData() + pos, stop - pos);
-        pos = end + 1;
+        pos = next;
         if (line.size() > kMaxContactLineBytes) fail(number, tooLong());
         if (pending) {
             if (endsInSoftBreak(pending->bytes)) {
@@ -235,13 +235,15 @@ ContactFileContents VCardReader::read() {
     if (cards_.isEmpty()) fail(0, QStringLiteral("в файле нет ни одной карточки BEGIN:VCARD … END:VCARD"));
 
     QString description = QStringLiteral("vCard");
-    if (!versions_.isEmpty()) description += QLatin1Char(' ') + versions_.join(QStringLiteral(", "));
-    if (!charsets_.isEmpty()) description += QStringLiteral(", ") + charsets_.join(QStringLiteral(", "));
+    if (!versions_.empty())
+        description += QLatin1Char(' ') + QStringList(versions_.begin(), versions_.end()).join(QStringLiteral(", "));
+    if (!charsets_.empty())
+        description += QStringLiteral(", ") + QStringList(charsets_.begin(), charsets_.end()).join(QStringLiteral(", "));
     return {ContactFormat::VCard, description, std::move(cards_)};
 }
 
 void VCardReader::take(ContentLine&& line) {
-    const QByteArray trimmed = line.bytes.trimmed();
+    const QByteArrayView trimmed = QByteArrayView(line.bytes).trimmed();
     if (trimmed.isEmpty()) return;
     const bool begin = equalsNoCase(trimmed, "BEGIN:VCARD");
     if (!inCard_) {
@@ -264,26 +266,28 @@ void VCardReader::take(ContentLine&& line) {
 
 QString VCardReader::text(const QByteArray& head, const QByteArray& value, int line) {
     const QList<Param> params = paramsOf(head);
-    QByteArray bytes = value;
     QString charset;
+    bool base64 = false;
     for (const Param& param : params) {
         if (param.name == "CHARSET") charset = QString::fromLatin1(param.value);
-        const bool encoding = param.name.isEmpty() || param.name == "ENCODING";
-        if (encoding && equalsNoCase(param.value, "QUOTED-PRINTABLE")) bytes = DecodeQuotedPrintable(bytes);
-        if (encoding && (equalsNoCase(param.value, "BASE64") || (!param.name.isEmpty() && equalsNoCase(param.value, "B"))))
-            bytes = QByteArray::fromBase64(bytes);
+        if ((param.name.isEmpty() || param.name == "ENCODING") && equalsNoCase(param.value, "BASE64")) base64 = true;
+        if (param.name == "ENCODING" && equalsNoCase(param.value, "B")) base64 = true;
     }
+    // Decoded once, however many parameters say how.
+    const QByteArray bytes = isQuotedPrintable(params) ? DecodeQuotedPrintable(value)
+                             : base64                  ? QByteArray::fromBase64(value)
+                                                       : value;
     if (charset.isEmpty()) {
         bool was1251 = false;
         QString decoded = Utf8Or1251(bytes, &was1251);
-        if (was1251) appendOnce(charsets_, QStringLiteral("Windows-1251"));
+        if (was1251) charsets_.insert(QStringLiteral("Windows-1251"));
         return decoded;
     }
     std::optional<QString> decoded = DecodeCharset(bytes, charset);
     if (!decoded) fail(line, QStringLiteral("неизвестная кодировка CHARSET=%1").arg(charset));
-    const QString lower = charset.toLower();
+    const QString lower = charset.trimmed().toLower();
     if (lower != QStringLiteral("utf-8") && lower != QStringLiteral("utf8") && lower != QStringLiteral("us-ascii"))
-        appendOnce(charsets_, charsetCaption(charset));
+        charsets_.insert(charsetCaption(charset));
     return *decoded;
 }
 
@@ -301,22 +305,21 @@ ContactCard VCardReader::card() {
     if (!version.isEmpty() && version != "2.1" && version != "3.0" && version != "4.0")
         fail(versionLine, QStringLiteral("версия vCard «%1» не читается (читаются 2.1, 3.0 и 4.0)")
                               .arg(QString::fromUtf8(version)));
-    appendOnce(versions_, QString::fromLatin1(version));
+    if (!version.isEmpty()) versions_.insert(QString::fromLatin1(version));
     const bool v21 = version == "2.1";
 
     ContactCard card;
     card.line = begin_;
     QString fullName, structuredName, organisation;
     for (ContentLine& line : lines_) {
-        if (!v21)
-            for (qsizetype k = line.folds.size() - 1; k >= 0; --k) line.bytes.remove(line.folds[k], 1);
+        if (!v21 && !line.folds.isEmpty()) line.bytes = withoutFoldBlanks(line);
         const qsizetype colon = valueColon(line.bytes);
         if (colon <= 0) continue;
         const QByteArray head = line.bytes.left(colon);
         const QByteArray name = propertyName(head);
         const QByteArray value = line.bytes.mid(colon + 1);
         if (name == "FN") {
-            if (fullName.isEmpty()) fullName = oneLine(unescaped(text(head, value, line.number)));
+            if (fullName.isEmpty()) fullName = OneLine(unescaped(text(head, value, line.number)));
         } else if (name == "N") {
             if (!structuredName.isEmpty()) continue;
             const QStringList parts = splitUnescaped(text(head, value, line.number), QLatin1Char(';'));
@@ -325,31 +328,31 @@ ContactCard VCardReader::card() {
             for (const int index : {3, 1, 2, 0, 4})
                 for (const QString& word : splitUnescaped(parts.value(index), QLatin1Char(',')))
                     words.append(unescaped(word));
-            structuredName = oneLine(words.join(QLatin1Char(' ')));
+            structuredName = OneLine(words.join(QLatin1Char(' ')));
         } else if (name == "ORG") {
             if (!organisation.isEmpty()) continue;
             QStringList units;
             for (const QString& unit : splitUnescaped(text(head, value, line.number), QLatin1Char(';')))
-                appendOnce(units, oneLine(unescaped(unit)));
-            organisation = units.join(QStringLiteral(", "));
+                units.append(OneLine(unescaped(unit)));
+            organisation = Distinct(units).join(QStringLiteral(", "));
         } else if (name == "TEL") {
-            QString number = oneLine(unescaped(text(head, value, line.number)));
+            QString number = OneLine(unescaped(text(head, value, line.number)));
             // A 4.0 number may be a URI: "tel:+7-916-123-45-67;ext=5".
             if (number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
                 number = number.mid(4).section(QLatin1Char(';'), 0, 0).trimmed();
             if (number.isEmpty()) continue;
-            ContactPhone phone{number, {}};
+            QStringList kinds;
             for (const Param& param : paramsOf(head)) {
                 if (!param.name.isEmpty() && param.name != "TYPE") continue;
                 for (const QByteArray& type : param.value.split(',')) {
                     const QString kind = QString::fromUtf8(type.trimmed()).toLower();
-                    if (isKind(kind)) appendOnce(phone.types, kind);
+                    if (isKind(kind)) kinds.append(kind);
                 }
             }
-            card.phones.append(phone);
+            card.phones.append({number, Distinct(kinds)});
         } else if (name == "CATEGORIES") {
             for (const QString& category : splitUnescaped(text(head, value, line.number), QLatin1Char(',')))
-                appendOnce(card.categories, oneLine(unescaped(category)));
+                card.categories.append(OneLine(unescaped(category)));
         } else if (name == "X-ZELVANO-OPERATOR") {
             const QString code = QString::fromUtf8(value).trimmed();
             bool ok = false;
@@ -357,6 +360,7 @@ ContactCard VCardReader::card() {
             if (!ok) fail(line.number, QStringLiteral("X-ZELVANO-OPERATOR: «%1» — не код оператора").arg(code));
         }
     }
+    card.categories = Distinct(card.categories);
     card.name = !fullName.isEmpty() ? fullName : !structuredName.isEmpty() ? structuredName : organisation;
     return card;
 }

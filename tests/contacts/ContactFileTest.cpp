@@ -151,6 +151,17 @@ const ShapeCase kVCardShapes[] = {
      QStringLiteral("vCard 3.0\n"
                     "1: Dr. John Q. Doe Jr. | 555\n"
                     "6: ООО «Ромашка», Склад | +7 495 000-00-00 (work)")},
+    // The reader keeps both: what a name met twice becomes is the import's choice.
+    {"a name twice", QStringLiteral("twice.vcf"),
+     crlf("BEGIN:VCARD\nVERSION:3.0\nFN:Иван Петров\nTEL:1\nEND:VCARD\n"
+          "BEGIN:VCARD\nVERSION:3.0\nFN:Иван Петров\nTEL:2\nEND:VCARD\n"),
+     QStringLiteral("vCard 3.0\n"
+                    "1: Иван Петров | 1\n"
+                    "6: Иван Петров | 2")},
+    {"CR line ends", QStringLiteral("mac.vcf"), QByteArray("BEGIN:VCARD\rVERSION:3.0\rFN:A\rEND:VCARD\r\rBEGIN:VCARD\rFN:B\rEND:VCARD"),
+     QStringLiteral("vCard 3.0\n"
+                    "1: A\n"
+                    "6: B")},
 };
 
 INSTANTIATE_TEST_SUITE_P(VCard, ContactShapes, ::testing::ValuesIn(kVCardShapes), nameOf<ShapeCase>);
@@ -198,6 +209,12 @@ const ShapeCase kCsvShapes[] = {
      QStringLiteral("CSV, UTF-8, разделитель «,»\n"
                     "2: John Q. Doe | +1 555 0100 (work) | +1 555 0101 (cell)\n"
                     "3: Jane R.")},
+    // A spreadsheet of the old Mac ends its lines with a CR alone; a CR alone ends a
+    // record in CSV, and so a line.
+    {"CR line ends", QStringLiteral("mac.csv"), QByteArray("Name;Phone\r\rAnn;1\rBob;2"),
+     QStringLiteral("CSV, UTF-8, разделитель «;»\n"
+                    "3: Ann | 1\n"
+                    "4: Bob | 2")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Csv, ContactShapes, ::testing::ValuesIn(kCsvShapes), nameOf<ShapeCase>);
