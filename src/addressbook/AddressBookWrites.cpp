@@ -2,6 +2,7 @@
 #include "addressbook/AddressBookWrites.h"
 
 #include "addressbook/AddressBookStore.h"
+#include "addressbook/GroupMembership.h"
 #include "addressbook/NumberRules.h"
 #include "dispatch/OperatorCode.h"
 #include "gateways/UserGateway.h"
@@ -14,11 +15,12 @@ void RefuseUnstorableEntry(const QString& name, int code) {
     if (!IsOperatorCode(code) && !IsUserGatewayId(code)) throw ZelvanoError(UnknownOperatorMessage());
 }
 
-void WriteAddressBookEntry(const QString& keyName, const QString& phone, int code) {
+void WriteAddressBookEntry(const QString& keyName, const QString& phone, int code, const QList<int>& groups) {
     Registry reg;
     reg.openKey(AddressBookEntryKey(keyName), true);
     reg.writeString(kPhoneValue, phone);
     reg.writeInteger(kOperatorValue, code);
+    if (!groups.isEmpty()) WriteEntryGroups(reg, groups);
 }
 
 void ChangeAddressBookAtOnce(const std::function<void()>& writes) {

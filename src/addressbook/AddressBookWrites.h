@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -14,9 +15,9 @@
 void RefuseUnstorableEntry(const QString& name, int code);
 
 // Writes Phone and then Operator into the entry keyName, creating its key when
-// missing and leaving its other values as they are. A key that cannot be opened
-// fails at the first write.
-void WriteAddressBookEntry(const QString& keyName, const QString& phone, int code);
+// missing, and its Groups when groups holds any kind (see WriteEntryGroups); its
+// other values stay as they are. A key that cannot be opened fails at the first write.
+void WriteAddressBookEntry(const QString& keyName, const QString& phone, int code, const QList<int>& groups = {});
 
 // Runs the writes of one change of the book as one transaction of HKEY_CURRENT_USER:
 // a failure or a kill at any moment leaves all of them on disk or none.

@@ -74,13 +74,11 @@ QList<int> GroupKindsOf(const RegValue& value) {
     return kinds;
 }
 
-void WriteEntryGroups(const QString& keyName, const QList<int>& kinds) {
+void WriteEntryGroups(Registry& entry, const QList<int>& kinds) {
     QStringList items;
     items.reserve(kinds.size());
     for (const int kind : kinds) items.append(QString::number(kind));
-    Registry reg;
-    reg.openKey(AddressBookEntryKey(keyName), false);
-    reg.writeString(kGroupsValue, items.join(QLatin1Char(',')));
+    entry.writeString(kGroupsValue, items.join(QLatin1Char(',')));
 }
 
 QList<int> EntryGroups(const QString& name) {

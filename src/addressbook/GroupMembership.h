@@ -33,9 +33,9 @@ QList<int> EntryGroups(const QString& name);
 // missing or no string.
 QList<int> GroupKindsOf(const RegValue& value);
 
-// Sets the Groups value of the entry keyName to the kinds, in their order, replacing
-// what it held. The key must exist.
-void WriteEntryGroups(const QString& keyName, const QList<int>& kinds);
+// Sets the Groups value of the entry open in reg to the kinds, in their order,
+// replacing what it held.
+void WriteEntryGroups(Registry& entry, const QList<int>& kinds);
 
 // The kinds of every entry that belongs to a group, read at one moment in one go,
 // by the entry's name as stored: what a question about thousands of entries needs.

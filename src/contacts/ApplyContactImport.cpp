@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "addressbook/AddressBookStore.h"
 #include "addressbook/AddressBookWrites.h"
-#include "addressbook/GroupMembership.h"
 #include "addressbook/NumberRules.h"
 #include "contacts/ContactImport.h"
 #include "platform/ZelvanoError.h"
@@ -59,10 +58,8 @@ ImportResult ApplyContactImport(const ImportPlan& plan) {
         for (const PlannedEntry* entry : chosen) {
             const auto stored = book.constFind(entry->name.toCaseFolded());
             const bool replaces = stored != book.cend();
-            const QString key = replaces ? *stored : entry->name;
-            WriteAddressBookEntry(key, entry->number, entry->code);
             // A replaced entry keeps its own groups unless the contact names some.
-            if (!entry->groups.isEmpty()) WriteEntryGroups(key, entry->groups);
+            WriteAddressBookEntry(replaces ? *stored : entry->name, entry->number, entry->code, entry->groups);
             ++(replaces ? result.replaced : result.added);
         }
     });

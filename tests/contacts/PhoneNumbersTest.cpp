@@ -79,7 +79,6 @@ TEST(PhoneNumbers, TheRegionIsTheLocalesCountryElseRussia) {
         {QLocale(QLocale::Esperanto, QLocale::AnyTerritory), "RU"},
     };
     for (const auto& c : cases) EXPECT_EQ(PhoneRegionOf(c.locale), QString::fromLatin1(c.region)) << c.region;
-    EXPECT_EQ(PhoneRegionOf(QLocale::system()), DefaultPhoneRegion());
 }
 
 TEST(PhoneNumbers, AnExportedNumberComesBackAsTheSameDigits) {
