@@ -3,6 +3,7 @@
 
 #include "addressbook/AddressBookListModel.h"
 #include "addressbook/AddressBookStore.h"
+#include "addressbook/ContactFileDrop.h"
 #include "addressbook/GroupMembership.h"
 #include "addressbook/NumberRules.h"
 #include "addressbook/OperatorTexts.h"
@@ -17,7 +18,9 @@
 #include "widgets/PopupMenu.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMetaObject>
 
 #include <algorithm>
 
@@ -113,9 +116,18 @@ AddressBookPage::AddressBookPage(const PageContext& context, QWidget* parent)
     pmGroups->setObjectName(QStringLiteral("pmGroups"));
     pmGroups->setTitle(QStringLiteral("Группы"));
     pmAddressBook->addMenu(pmGroups);
+    pmAddressBook->addSeparator();
+    miImportContacts = pmAddressBook->addAction(QStringLiteral("Импорт контактов…"));
+    miImportContacts->setObjectName(QStringLiteral("miImportContacts"));
+    miExportContacts = pmAddressBook->addAction(QStringLiteral("Экспорт контактов…"));
+    miExportContacts->setObjectName(QStringLiteral("miExportContacts"));
     on(ui_->ListView3, &QWidget::customContextMenuRequested, &AddressBookPage::ListView3ContextPopup);
     on(miWriteToChosen, &QAction::triggered, [this] { emit writeToChosen(menuEntries_); });
     on(pmGroups, &QMenu::triggered, &AddressBookPage::pmGroupsClick);
+    on(miImportContacts, &QAction::triggered, [this] { emit importContacts(QString()); });
+    on(miExportContacts, &QAction::triggered, [this] { emit exportContacts(); });
+    ui_->ListView3->setAcceptDrops(true);
+    ui_->ListView3->viewport()->installEventFilter(this);
 }
 
 AddressBookPage::~AddressBookPage() = default;
@@ -325,6 +337,7 @@ void AddressBookPage::ListView3ContextPopup(const QPoint& Pos) {
     miWriteToChosen->setText(menu.writeCaption);
     miWriteToChosen->setEnabled(menu.canWrite);
     pmGroups->setEnabled(menu.groupsEnabled);
+    miExportContacts->setEnabled(rows_->rowCount() > 0);
     pmGroups->clear();
     if (menuGroups_.isEmpty()) pmGroups->addAction(kNoGroupsCaption)->setEnabled(false);
     const QIcon partly = PartlyCheckedIcon(*pmGroups);
@@ -339,6 +352,37 @@ void AddressBookPage::ListView3ContextPopup(const QPoint& Pos) {
     // A click gives the point under the pointer, the Menu key the current row's centre:
     // both in the list's viewport.
     pmAddressBook->popup(ui_->ListView3->viewport()->mapToGlobal(Pos));
+}
+
+bool AddressBookPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != ui_->ListView3->viewport()) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (ContactFileDropped(drag->mimeData()).isEmpty())
+            drag->ignore();
+        else
+            drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = ContactFileDropped(drop->mimeData());
+        if (path.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        // The import opens its dialogs once the drop has ended, so that the program the
+        // file came from is not kept waiting for it.
+        QMetaObject::invokeMethod(
+            this, [this, path] { guard_([&] { emit importContacts(path); }); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void AddressBookPage::pmGroupsClick(const QAction* Item) {

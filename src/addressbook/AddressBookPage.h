@@ -29,7 +29,9 @@ class AddressBookPage;
 // The list takes several rows at once (Ctrl and Shift with a click or the arrows,
 // Ctrl+A); the editor, the status bar's description and the edit and delete buttons
 // follow the current row. The list's context menu writes to the chosen entries and
-// puts them into the navigation groups or takes them out.
+// puts them into the navigation groups or takes them out, and offers the import and
+// export of contacts, which the window carries out; a contacts file dropped on the
+// list is imported the same way.
 class AddressBookPage : public QWidget {
     Q_OBJECT
 
@@ -56,6 +58,15 @@ signals:
     // The context menu's "Написать выбранным (N)" was chosen: the entries' names in the
     // order of the list.
     void writeToChosen(const QStringList& names);
+    // The context menu's "Импорт контактов…" (an empty path: the user picks the file)
+    // or a contacts file dropped on the list (its path).
+    void importContacts(const QString& path);
+    // The context menu's "Экспорт контактов…".
+    void exportContacts();
+
+protected:
+    // Drops on the list: one contacts file is taken, anything else refused.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Refills ListView3 from the store and gives the number of entries.
@@ -108,6 +119,8 @@ private:
     QMenu* pmAddressBook;
     QAction* miWriteToChosen;
     QMenu* pmGroups;
+    QAction* miImportContacts;
+    QAction* miExportContacts;
     // The entries and the groups' items of the context menu's last opening.
     QStringList menuEntries_;
     QList<GroupChoice> menuGroups_;

@@ -89,7 +89,10 @@ NewMessagePage& TFrmMain::newMessagePage() {
 AddressBookPage& TFrmMain::addressBookPage() {
     if (!addressBookPage_) {
         addressBookPage_ = build<AddressBookPage>(ui_->tsAddressBook);
-        GuardedHandlers(this, guard_)(addressBookPage_, &AddressBookPage::writeToChosen, &TFrmMain::writeTo);
+        const GuardedHandlers on(this, guard_);
+        on(addressBookPage_, &AddressBookPage::writeToChosen, &TFrmMain::writeTo);
+        on(addressBookPage_, &AddressBookPage::importContacts, &TFrmMain::importContacts);
+        on(addressBookPage_, &AddressBookPage::exportContacts, &TFrmMain::exportContacts);
     }
     return *addressBookPage_;
 }

@@ -101,6 +101,12 @@ private:
     // The recipient menu's "Добавить номер...": the address book with its editor open
     // for adding.
     void openAddressBookEditor();
+    // The address book's import of a contacts file (the user picks it when the path is
+    // empty): read, shown in the preview, written there; then the list is filled again
+    // (ContactsAction.cpp).
+    void importContacts(const QString& path);
+    // The address book written to a vCard or CSV file the user picks.
+    void exportContacts();
 
     void setUpWindow();
     void setUpActions();

@@ -8,4 +8,5 @@ void DesktopPlatform::setMainWindow(QWidget* window) {
     help_.setOwner(window);
     dialogs_.setOwner(window);
     keyringWait_.setOwner(window);
+    files_.setOwner(window);
 }

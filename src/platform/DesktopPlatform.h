@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/DesktopShell.h"
+#include "platform/FileDialogChooser.h"
 #include "platform/HelpWindow.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxDialogs.h"
@@ -21,7 +22,7 @@ public:
     DesktopPlatform(const QString& applicationTitle, const QString& helpFile);
 
     PlatformServices services() {
-        return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_, keyring_, secretPrompt_};
+        return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_, keyring_, secretPrompt_, files_};
     }
 
     // The program's main window, which owns the help window and every dialog.
@@ -38,4 +39,5 @@ private:
     KeyringWaitDialog keyringWait_;
     DesktopKeyring keyring_{&keyringWait_};
     SecretDialogPrompt secretPrompt_;
+    FileDialogChooser files_;
 };

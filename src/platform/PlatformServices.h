@@ -3,6 +3,7 @@
 
 #include "platform/DialUp.h"
 #include "platform/Dialogs.h"
+#include "platform/FileChooser.h"
 #include "platform/HelpEngine.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/LocaleFormats.h"
@@ -26,4 +27,6 @@ struct PlatformServices {
     // Where the secrets of the user's gateways are kept, and how the user is asked for one.
     Keyring& keyring;
     SecretPrompt& secretPrompt;
+    // Which file to open or where to save one.
+    FileChooser& files;
 };

@@ -160,7 +160,9 @@ TEST_F(AddressBookChoiceTest, ThreeRowsChosenWithShiftAndCtrlAreWrittenToInListO
     ASSERT_TRUE(menu()->isVisible());
     EXPECT_EQ(chosenRows().size(), 3);
     EXPECT_TRUE(panelTexts().value(1).startsWith(QStringLiteral("Вера  79110000003")));
-    EXPECT_EQ(menuItems(menu()), (QStringList{QStringLiteral("Написать выбранным (3)"), QStringLiteral("Группы")}));
+    EXPECT_EQ(menuItems(menu()), (QStringList{QStringLiteral("Написать выбранным (3)"), QStringLiteral("Группы"),
+                                              QStringLiteral("-"), QStringLiteral("Импорт контактов…"),
+                                              QStringLiteral("Экспорт контактов…")}));
     EXPECT_EQ(menuItems(groupsMenu()), QStringList{QStringLiteral("(Нет групп)")});
     QTest::mouseClick(menu(), Qt::LeftButton, {}, menu()->actionGeometry(menu()->actions().first()).center());
     idle();
@@ -319,6 +321,8 @@ TEST_F(AddressBookChoiceTest, WithNothingChosenTheMenuOffersNothing) {
     QCoreApplication::sendEvent(list()->viewport(), &event);
     idle();
     ASSERT_TRUE(menu()->isVisible());
-    EXPECT_EQ(menuItems(menu()), (QStringList{QStringLiteral("(Написать выбранным (0))"), QStringLiteral("(Группы)")}));
+    EXPECT_EQ(menuItems(menu()), (QStringList{QStringLiteral("(Написать выбранным (0))"), QStringLiteral("(Группы)"),
+                                              QStringLiteral("-"), QStringLiteral("Импорт контактов…"),
+                                              QStringLiteral("(Экспорт контактов…)")}));
     closeMenu();
 }

@@ -207,7 +207,7 @@ TEST_F(AddressBookPageTest, TheNumberDialogsHelpOpensTheTopicOnNumberFormats) {
     install();
     window = std::make_unique<TFrmMain>(PlatformServices{dialogs, platform.help, platform.keyboard, platform.shell,
                                                          platform.locale, platform.dialUp, platform.network,
-                                                         platform.keyring, platform.secretPrompt});
+                                                         platform.keyring, platform.secretPrompt, platform.files});
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -10,6 +10,7 @@
 #include "support/RecordingKeyboardLayout.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/ScriptedSecretPrompt.h"
 
 // Test doubles of every platform service, for a window under test.
@@ -23,8 +24,9 @@ struct FakePlatform {
     LoopbackRoute network;  // no window under test reaches another machine
     FakeKeyring keyring;
     ScriptedSecretPrompt secretPrompt;
+    ScriptedFileChooser files;
 
     PlatformServices services() {
-        return {dialogs, help, keyboard, shell, locale, dialUp, network, keyring, secretPrompt};
+        return {dialogs, help, keyboard, shell, locale, dialUp, network, keyring, secretPrompt, files};
     }
 };
