@@ -15,7 +15,7 @@
 //   sorting by phone   one click on the header "Телефон" and the list painted
 //
 // Prints the median and the minimum of the rounds (targets: under 300 ms for the
-// page and the menu).
+// page, under 60 ms for the menu's first opening).
 
 #include "AddressBookSample.h"
 #include "addressbook/AddressBookStore.h"
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     std::printf("%d entries, %d rounds (offscreen)\n", kEntries, rounds);
     std::printf("  %-20s %11s %11s\n", "", "median", "minimum");
     print("showing the page", page, "(target: under 300 ms)");
-    print("opening the menu", firstMenu, "(first opening; target: under 300 ms)");
+    print("opening the menu", firstMenu, "(first opening; target: under 60 ms)");
     print("  again", menu, "(the book unchanged)");
     print("  again", changedMenu, "(an entry added at the top)");
     print("sorting by phone", sort, "");
