@@ -15,7 +15,8 @@
 //   sorting by phone   one click on the header "Телефон" and the list painted
 //
 // Prints the median and the minimum of the rounds (targets: under 300 ms for the
-// page and the menu).
+// page, under 60 ms for the menu's first opening), and the median of the processor
+// time the step took, which a busy machine inflates far less than the clock.
 
 #include "AddressBookSample.h"
 #include "addressbook/AddressBookStore.h"
@@ -34,6 +35,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,15 +67,24 @@ void clickHeader(const QTableView& list, int column) {
                       QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
 }
 
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 struct Figures {
     std::vector<double> ms;
-    double median() const {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
+    std::vector<double> processorMs;
+    double median() const { return medianOf(ms); }
     double minimum() const { return *std::min_element(ms.begin(), ms.end()); }
+    double processorMedian() const { return medianOf(processorMs); }
 };
+
+double threadProcessorMs() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
+}
 
 // Times the step that ends with `painted` drawn, after `prepare` (not timed).
 Figures timeRounds(int rounds, const std::function<void()>& prepare, const std::function<QWidget*()>& step) {
@@ -80,17 +92,20 @@ Figures timeRounds(int rounds, const std::function<void()>& prepare, const std::
     for (int i = 0; i < rounds; ++i) {
         prepare();
         QApplication::processEvents();
+        const double processorStart = threadProcessorMs();
         QElapsedTimer clock;
         clock.start();
         QWidget* painted = step();
         painted->repaint();
         figures.ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        figures.processorMs.push_back(threadProcessorMs() - processorStart);
     }
     return figures;
 }
 
 void print(const char* what, const Figures& f, const char* target) {
-    std::printf("  %-20s %8.1f ms %8.1f ms   %s\n", what, f.median(), f.minimum(), target);
+    std::printf("  %-20s %8.1f ms %8.1f ms %8.1f ms   %s\n", what, f.median(), f.minimum(), f.processorMedian(),
+                target);
 }
 
 }  // namespace
@@ -153,9 +168,9 @@ int main(int argc, char** argv) {
     if (pmNumbers->actions().size() != kEntries + added + 4) std::fprintf(stderr, "wrong number of menu items\n");
 
     std::printf("%d entries, %d rounds (offscreen)\n", kEntries, rounds);
-    std::printf("  %-20s %11s %11s\n", "", "median", "minimum");
+    std::printf("  %-20s %11s %11s %11s\n", "", "median", "minimum", "processor");
     print("showing the page", page, "(target: under 300 ms)");
-    print("opening the menu", firstMenu, "(first opening; target: under 300 ms)");
+    print("opening the menu", firstMenu, "(first opening; target: under 60 ms)");
     print("  again", menu, "(the book unchanged)");
     print("  again", changedMenu, "(an entry added at the top)");
     print("sorting by phone", sort, "");

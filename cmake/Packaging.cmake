@@ -19,8 +19,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zelvano <support@zelvano.ru>")
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The Depends line comes from the shared libraries the programs link.
+# The Depends line comes from the shared libraries the programs link, and names the
+# exact Qt too: the window uses the toolkit's private headers (widgets/PopupMenu.cpp),
+# whose layout only the Qt it was built against has.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-abi (= ${Qt6_VERSION})")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "send SMS through the web gateways of mobile operators
 Zelvano is a small desktop program with a Russian user interface that sends

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QtGui/private/qaction_p.h>
+#include <QtWidgets/private/qwidget_p.h>
 
 #include <algorithm>
 
@@ -46,6 +48,29 @@ private:
     }
 };
 
+// QWidget::insertAction first looks the item up among all the menu's items, to take
+// it off if it is there already, which makes filling a menu of thousands of items
+// quadratic. An item that is on no widget yet cannot be on this menu: it is put on
+// the widget's list as insertAction would put it, without the look-up, and the menu
+// hears of it by the same event. Any other item goes through insertAction.
+void insertNewItem(QMenu& menu, QAction* before, QAction* item) {
+    QList<QObject*>& shownOn = QActionPrivate::get(item)->associatedObjects;
+    if (!shownOn.isEmpty()) {
+        menu.insertAction(before, item);
+        return;
+    }
+    QList<QAction*>& items = QWidgetPrivate::get(&menu)->actions;
+    qsizetype at = items.indexOf(before);
+    if (at < 0) {
+        before = nullptr;
+        at = items.size();
+    }
+    items.insert(at, item);
+    shownOn.append(&menu);
+    QActionEvent added(QEvent::ActionAdded, item, before);
+    QCoreApplication::sendEvent(&menu, &added);
+}
+
 }  // namespace
 
 QMenu* NewPopupMenu(QWidget* owner) {
@@ -72,12 +97,12 @@ PopupMenuItems::~PopupMenuItems() {
     const qsizetype oldUsed = used_ - newUsed;
     for (qsizetype i = newUsed; i < new_.size(); ++i) delete new_[i];
     for (qsizetype i = oldUsed; i < old_.size(); ++i) delete old_[i];  // which takes it off the menu
-    // A widget looks for both the item and its successor among all its items at each
-    // insertion, and moves the items after it: the new items go in at the front, from
-    // the last to the first, so that each costs one search and no move.
+    // A widget looks for an item's successor among all its items at each insertion,
+    // and moves the items after it: the new items go in at the front, from the last to
+    // the first, so that the successor is always the first item and nothing moves.
     QAction* before = oldUsed > 0 ? old_[0] : nullptr;
     for (qsizetype i = newUsed - 1; i >= 0; --i) {
-        menu_.insertAction(before, new_[i]);
+        insertNewItem(menu_, before, new_[i]);
         before = new_[i];
     }
 }

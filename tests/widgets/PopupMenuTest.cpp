@@ -2,7 +2,9 @@
 #include "widgets/PopupMenu.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
@@ -27,6 +29,31 @@ void rebuild(QMenu& menu, const QStringList& items, qsizetype told) {
             rebuilt.add({.caption = caption, .data = caption});
     }
 }
+
+// Whether every item added to the menu, at the moment the menu heard of it, stood just
+// before the item the event named (or last when it named none), and was heard of once.
+class ItemsAddedWatch : public QObject {
+public:
+    explicit ItemsAddedWatch(QMenu& menu) : menu_(menu) { menu.installEventFilter(this); }
+
+    QList<QAction*> added;
+    bool inPlace = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &menu_ || event->type() != QEvent::ActionAdded) return false;
+        auto* e = static_cast<QActionEvent*>(event);
+        const QList<QAction*> items = menu_.actions();
+        const qsizetype at = items.indexOf(e->action());
+        inPlace = inPlace && at >= 0 && !added.contains(e->action()) &&
+                  (e->before() ? items.value(at + 1) == e->before() : at == items.size() - 1);
+        added.append(e->action());
+        return false;
+    }
+
+private:
+    QMenu& menu_;
+};
 
 }  // namespace
 
@@ -108,4 +135,51 @@ TEST(PopupMenuItems, ALongMenuScrollsAndTheKeyboardWalksIt) {
     QTest::keyClick(menu, Qt::Key_Home);
     EXPECT_EQ(menu->activeAction(), items.first());
     EXPECT_TRUE(menu->rect().contains(menu->actionGeometry(items.first()).center()));
+}
+
+// Every item the rebuilding puts on the menu is the menu's as if added one by one: the
+// menu is told of it in its place, the item knows the menu it is on, choosing it is
+// the menu's choice, and deleting it takes it off.
+TEST(PopupMenuItems, AnItemPutOnTheMenuIsTheMenusInEveryWay) {
+    struct Case {
+        const char* what;
+        qsizetype before;
+        qsizetype after;
+        qsizetype told;
+    };
+    const Case cases[] = {
+        {"from empty", 0, 300, 300},
+        {"grows", 3, 300, 300},
+        {"more than told", 3, 300, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget owner;
+        QMenu* menu = NewPopupMenu(&owner);
+        QStringList names;
+        for (qsizetype i = 0; i < c.after; ++i) names.append(QStringLiteral("Абонент %1").arg(i));
+        rebuild(*menu, names.mid(0, c.before), c.before);
+        const QList<QAction*> had = menu->actions();
+
+        ItemsAddedWatch watch(*menu);
+        rebuild(*menu, names, c.told);
+        EXPECT_EQ(captions(*menu), names);
+        EXPECT_TRUE(watch.inPlace);
+        QList<QAction*> fresh = menu->actions();
+        for (QAction* a : had) fresh.removeOne(a);
+        EXPECT_EQ(watch.added.size(), fresh.size());
+        for (QAction* a : fresh) EXPECT_TRUE(watch.added.contains(a));
+
+        QSignalSpy chosen(menu, &QMenu::triggered);
+        for (QAction* a : menu->actions()) {
+            EXPECT_EQ(a->associatedObjects(), QList<QObject*>{menu});
+            a->trigger();
+            ASSERT_EQ(chosen.size(), 1);
+            EXPECT_EQ(chosen.takeFirst().value(0).value<QAction*>(), a);
+        }
+        QAction* gone = fresh.first();
+        delete gone;
+        EXPECT_FALSE(menu->actions().contains(gone));
+        EXPECT_EQ(menu->actions().size(), c.after - 1);
+    }
 }
