@@ -11,7 +11,7 @@
 #include <cstdio>
 
 // The platform services a benchmark gives the window: the desktop's own keyboard and
-// locale, no help, shell, dial-up, keyring or secrets, every connection to 127.0.0.1 on the port given
+// locale, no help, shell, dial-up, keyring, secrets or file choosers, every connection to 127.0.0.1 on the port given
 // by setGatewayPort, and dialogs that only say on standard error that one came up (a
 // dialog the run does not expect means it did not go as measured).
 class BenchPlatform {
@@ -19,7 +19,7 @@ public:
     explicit BenchPlatform(const char* benchName) : dialogs_(benchName) {}
 
     PlatformServices services() {
-        return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_, keyring_, secretPrompt_};
+        return {dialogs_, help_, keyboard_, shell_, locale_, dialUp_, network_, keyring_, secretPrompt_, files_};
     }
 
     void setGatewayPort(std::uint16_t port) { network_.port = port; }
@@ -83,6 +83,12 @@ private:
         std::optional<QStringList> AskSecrets(const SecretRequest&) override { return std::nullopt; }
     };
 
+    class NoFiles : public FileChooser {
+    public:
+        QString OpenFileName(const QString&, const QStringList&) override { return {}; }
+        SaveChoice SaveFileName(const QString&, const QStringList&, const QString&) override { return {}; }
+    };
+
     ReportingDialogs dialogs_;
     NoHelp help_;
     XkbKeyboardLayout keyboard_;
@@ -92,4 +98,5 @@ private:
     LoopbackOnly network_;
     NoKeyring keyring_;
     NoSecrets secretPrompt_;
+    NoFiles files_;
 };
