@@ -3,23 +3,16 @@
 
 #include "addressbook/NumberRules.h"
 #include "addressbook/UnitConsts.h"
-
-#include <phonenumbers/phonenumberutil.h>
+#include "contacts/PhoneNumberLibrary.h"
 
 #include <optional>
-#include <string>
-
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
 
 namespace {
 
 const QString kNotANumber = QStringLiteral("не номер телефона");
 
-const PhoneNumberUtil& numberUtil() { return *PhoneNumberUtil::GetInstance(); }
-
 bool isKnownRegion(const QString& region) {
-    return region.size() == 2 && numberUtil().GetCountryCodeForRegion(region.toStdString()) != 0;
+    return region.size() == 2 && PhoneNumberLibrary().countryCodeForRegion(region.toLatin1().constData()) != 0;
 }
 
 // The country whose numbers an operator's gateway takes, from the first digit its
@@ -35,42 +28,24 @@ std::optional<OperatorCountry> operatorCountry(int code) {
     return OperatorCountry{"UA", 380};
 }
 
-QString e164(const PhoneNumber& number) {
-    std::string formatted;
-    numberUtil().Format(number, PhoneNumberUtil::E164, &formatted);
-    return QString::fromStdString(formatted);
-}
-
-const QString kUnknownCountry = kNotANumber + QStringLiteral(": неизвестный код страны");
-const QString kTooShort = kNotANumber + QStringLiteral(": слишком мало цифр");
-const QString kTooLong = kNotANumber + QStringLiteral(": слишком много цифр");
-
-QString parseProblem(PhoneNumberUtil::ErrorType error) {
-    switch (error) {
-        case PhoneNumberUtil::INVALID_COUNTRY_CODE_ERROR:
-            return kUnknownCountry;
-        case PhoneNumberUtil::TOO_SHORT_AFTER_IDD:
-        case PhoneNumberUtil::TOO_SHORT_NSN:
-            return kTooShort;
-        case PhoneNumberUtil::TOO_LONG_NSN:
-            return kTooLong;
+QString statusProblem(int status) {
+    switch (status) {
+        case kNumberValid:
+            return QString();
+        case kNumberUnknownCountry:
+            return kNotANumber + QStringLiteral(": неизвестный код страны");
+        case kNumberTooShort:
+            return kNotANumber + QStringLiteral(": слишком мало цифр");
+        case kNumberTooLong:
+            return kNotANumber + QStringLiteral(": слишком много цифр");
+        case kNumberLocalOnly:
+            return kNotANumber + QStringLiteral(": нет кода города");
+        case kNumberImpossibleLength:
+            return kNotANumber + QStringLiteral(": номеров такой длины нет");
+        case kNumberNotInPlan:
+            return kNotANumber + QStringLiteral(": нет такого номера в плане нумерации");
         default:
             return kNotANumber;
-    }
-}
-
-QString lengthProblem(PhoneNumberUtil::ValidationResult length) {
-    switch (length) {
-        case PhoneNumberUtil::INVALID_COUNTRY_CODE:
-            return kUnknownCountry;
-        case PhoneNumberUtil::TOO_SHORT:
-            return kTooShort;
-        case PhoneNumberUtil::TOO_LONG:
-            return kTooLong;
-        case PhoneNumberUtil::IS_POSSIBLE_LOCAL_ONLY:
-            return kNotANumber + QStringLiteral(": нет кода города");
-        default:
-            return kNotANumber + QStringLiteral(": номеров такой длины нет");
     }
 }
 
@@ -78,11 +53,11 @@ QString lengthProblem(PhoneNumberUtil::ValidationResult length) {
 // library sees them: it would take them for the letters of a telephone keypad, or
 // for an extension, neither of which a text message can reach.
 struct ParsedNumber {
-    PhoneNumber number;
+    ZelvanoParsedNumber number;
     QString problem;
 };
 ParsedNumber parseNumber(const QString& written, const QString& region) {
-    ParsedNumber parsed;
+    ParsedNumber parsed{};
     QString text = written.trimmed();
     if (text.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive)) text = text.mid(4);
     for (const QChar c : text) {
@@ -91,37 +66,24 @@ ParsedNumber parseNumber(const QString& written, const QString& region) {
             return parsed;
         }
     }
-    const PhoneNumberUtil& util = numberUtil();
-    const PhoneNumberUtil::ErrorType error = util.Parse(text.toStdString(), region.toStdString(), &parsed.number);
-    if (error != PhoneNumberUtil::NO_PARSING_ERROR) {
-        parsed.problem = parseProblem(error);
-        return parsed;
-    }
-    if (const PhoneNumberUtil::ValidationResult length = util.IsPossibleNumberWithReason(parsed.number);
-        length != PhoneNumberUtil::IS_POSSIBLE) {
-        parsed.problem = lengthProblem(length);
-        return parsed;
-    }
-    if (!util.IsValidNumber(parsed.number))
-        parsed.problem = kNotANumber + QStringLiteral(": нет такого номера в плане нумерации");
+    PhoneNumberLibrary().parse(text.toUtf8().constData(), region.toLatin1().constData(), &parsed.number);
+    parsed.problem = statusProblem(parsed.number.status);
     return parsed;
 }
 
 // The digits the gateway of code takes for a valid number: for a Russian operator
 // the international digits, for a Ukrainian one the national number with its trunk 0,
 // for a user's gateway the international digits.
-StoredNumber digitsFor(const PhoneNumber& number, int code) {
-    const QString international = e164(number);
+StoredNumber digitsFor(const ZelvanoParsedNumber& number, int code) {
+    const QString international = QString::fromLatin1(number.international);
     const auto country = operatorCountry(code);
     if (!country) return {international.mid(1), QString()};
-    if (number.country_code() != country->countryCode)
+    if (number.countryCode != country->countryCode)
         return {QString(), QStringLiteral("номер другой страны: ") + international};
     if (country->countryCode == 7) return {international.mid(1), QString()};
-    std::string national;
-    numberUtil().GetNationalSignificantNumber(number, &national);
-    std::string trunk;
-    numberUtil().GetNddPrefixForRegion(country->region, true, &trunk);
-    return {QString::fromStdString(trunk + national), QString()};
+    char trunk[16];
+    if (!PhoneNumberLibrary().nationalPrefix(country->region, trunk, sizeof trunk)) return {QString(), kNotANumber};
+    return {QString::fromLatin1(trunk) + QString::fromLatin1(number.national), QString()};
 }
 
 }  // namespace
@@ -153,5 +115,5 @@ QString InternationalNumber(const QString& storedDigits, int code) {
     const ParsedNumber parsed = national ? parseNumber(storedDigits, QString::fromLatin1(country->region))
                                          : parseNumber(QLatin1Char('+') + storedDigits, QStringLiteral("ZZ"));
     if (!parsed.problem.isEmpty() || digitsFor(parsed.number, code).digits != storedDigits) return storedDigits;
-    return e164(parsed.number);
+    return QString::fromLatin1(parsed.number.international);
 }
