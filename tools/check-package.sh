@@ -42,6 +42,11 @@ run_installed_commands() {
     /usr/bin/zelvano-reg /? >/dev/null || fail "the installed zelvano-reg /? failed"
     /usr/bin/zelvano-book --help >/dev/null || fail "the installed zelvano-book --help failed"
     /usr/bin/zelvano-book list >/dev/null || fail "the installed zelvano-book list failed"
+    # The numbers are read by the telephone-number module, loaded from the installed folder.
+    printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Test\r\nTEL:8 916 123-45-67\r\nEND:VCARD\r\n' >"$work/one.vcf"
+    /usr/bin/zelvano-book import "$work/one.vcf" --gateway 2 >/dev/null ||
+        fail "the installed zelvano-book import of a vCard failed"
+    /usr/bin/zelvano-book list | grep -q 79161234567 || fail "the installed zelvano-book import wrote no number"
     /usr/bin/zelvano-setup "$work/install" >/dev/null || fail "the installed zelvano-setup failed"
     [ -f "$work/install/Zelvano.hlp" ] || fail "zelvano-setup put no help file into the install directory"
     desktop-file-validate /usr/share/applications/zelvano.desktop || fail "the installed menu entry does not validate"
@@ -74,7 +79,8 @@ check_nothing_left() {
 install_use_remove() {
     "${apt[@]}" install "$deb"
     dpkg -L zelvano >"$work/files"
-    for path in /usr/bin/zelvano /usr/bin/zelvano-send /usr/bin/zelvano-reg /usr/bin/zelvano-book /usr/bin/zelvano-setup \
+    for path in /usr/lib/zelvano/libzelvano-phonenumbers.so \
+        /usr/bin/zelvano /usr/bin/zelvano-send /usr/bin/zelvano-reg /usr/bin/zelvano-book /usr/bin/zelvano-setup \
         /usr/share/zelvano/Zelvano.hlp /usr/share/icons/hicolor/32x32/apps/zelvano.xpm \
         /usr/share/icons/hicolor/scalable/apps/zelvano.svg \
         /usr/share/applications/zelvano.desktop /usr/share/metainfo/ru.zelvano.Zelvano.metainfo.xml \
