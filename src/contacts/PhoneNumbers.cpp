@@ -51,7 +51,8 @@ QString statusProblem(int status) {
 
 // The number read from text, or why it is none. Letters are refused before the
 // library sees them: it would take them for the letters of a telephone keypad, or
-// for an extension, neither of which a text message can reach.
+// for an extension, neither of which a text message can reach. So is a NUL, where the
+// module, handed C strings, would stop reading.
 struct ParsedNumber {
     ZelvanoParsedNumber number;
     QString problem;
@@ -61,7 +62,7 @@ ParsedNumber parseNumber(const QString& written, const QString& region) {
     QString text = written.trimmed();
     if (text.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive)) text = text.mid(4);
     for (const QChar c : text) {
-        if (c.isLetter()) {
+        if (c.isLetter() || c.isNull()) {
             parsed.problem = kNotANumber;
             return parsed;
         }

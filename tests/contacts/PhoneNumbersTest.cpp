@@ -65,6 +65,14 @@ TEST(PhoneNumbers, AWrittenNumberBecomesTheDigitsTheGatewaysRuleTakes) {
     }
 }
 
+// A NUL in a field read from a file does not cut the text short into a number.
+TEST(PhoneNumbers, TextWithANulIsNoNumber) {
+    const QString written = QStringLiteral("8 916 123-45-67") + QChar(0) + QStringLiteral("999");
+    const StoredNumber stored = NumberForGateway(written, 2, QStringLiteral("RU"));
+    EXPECT_EQ(stored.digits, QString());
+    EXPECT_EQ(stored.problem, QStringLiteral("не номер телефона"));
+}
+
 TEST(PhoneNumbers, TheRegionIsTheLocalesCountryElseRussia) {
     const struct {
         QLocale locale;
