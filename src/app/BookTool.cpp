@@ -7,13 +7,12 @@
 #include "app/BookImport.h"
 #include "app/BookText.h"
 #include "app/JsonText.h"
-#include "contacts/ContactExport.h"
+#include "contacts/ContactExportFile.h"
 #include "gateways/GatewayCatalogue.h"
 #include "platform/EscapeControls.h"
 #include "platform/registry/Registry.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -56,13 +55,11 @@ int exportBook(const BookCommand& command, BookConsole& console) {
         format = *command.format;
     else if (QFileInfo(command.file).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         format = ContactExportFormat::Csv;
-    const QByteArray bytes = ExportAddressBook(format);
-    if (command.file == QLatin1String("-")) return console.outBytes(bytes) ? kBookDone : kBookFailed;
-    // Written beside the file and put in its place whole: an export that fails leaves
-    // the file as it was.
-    QSaveFile file(command.file);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ZelvanoError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(command.file, file.errorString()));
+    if (command.file == QLatin1String("-"))
+        return console.outBytes(ExportAddressBook(format)) ? kBookDone : kBookFailed;
+    // Written beside the file and put in its place whole, as the window writes it: an
+    // export that fails leaves the file as it was.
+    WriteContactExport({command.file, format});
     console.out(QStringLiteral("Записная книжка выгружена в «%1» (%2)\n")
                     .arg(command.file,
                          format == ContactExportFormat::VCard ? QStringLiteral("vCard 4.0")

@@ -11,7 +11,11 @@ bool hasType(const QStringList& types, const char* type) { return types.contains
 }  // namespace
 
 QString EntryNameOfContact(const QString& contactName) {
-    QString name = Cp1251::restrictToCodePage(contactName.simplified());
+    // Marks that only steer how text is shown (right-to-left, zero width) have no
+    // character in the code page: dropped, rather than left as "?" in the name.
+    QString visible = contactName;
+    visible.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    QString name = Cp1251::restrictToCodePage(visible.simplified());
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return name.left(kMaxEntryNameLength).trimmed();
 }

@@ -24,6 +24,13 @@ struct ContentLine {
     int number = 0;  // the file's line where it begins
     QByteArray bytes;
     QList<qsizetype> folds;  // where each continuation's blank is in bytes
+    // The look for the value's colon while the line still grows, taken up where it
+    // stopped: a line of many short continuations is then looked at once, not once
+    // for each continuation.
+    qsizetype scanned = 0;
+    bool inQuotes = false;
+    qsizetype colon = -1;
+    bool quotedPrintable = false;  // known once the colon is found
 };
 
 struct Param {
@@ -110,10 +117,22 @@ bool isQuotedPrintable(const QList<Param>& params) {
 
 // Whether a line ends in a quoted-printable soft break, so that the next line goes on
 // with its value.
-bool endsInSoftBreak(const QByteArray& line) {
-    if (!line.endsWith('=')) return false;
-    const qsizetype colon = valueColon(line);
-    return colon >= 0 && isQuotedPrintable(paramsOf(line.left(colon)));
+bool endsInSoftBreak(ContentLine& line) {
+    if (!line.bytes.endsWith('=')) return false;
+    if (line.colon < 0) {
+        for (; line.scanned < line.bytes.size(); ++line.scanned) {
+            const char c = line.bytes[line.scanned];
+            if (c == '"') {
+                line.inQuotes = !line.inQuotes;
+            } else if (c == ':' && !line.inQuotes) {
+                line.colon = line.scanned;
+                line.quotedPrintable = isQuotedPrintable(paramsOf(line.bytes.left(line.colon)));
+                break;
+            }
+        }
+        if (line.colon < 0) return false;
+    }
+    return line.quotedPrintable;
 }
 
 // Splits at sep where no backslash escapes it; the parts keep their escapes.
@@ -214,7 +233,7 @@ ContactFileContents VCardReader::read() {
         pos = next;
         if (line.size() > kMaxContactLineBytes) fail(number, tooLong());
         if (pending) {
-            if (endsInSoftBreak(pending->bytes)) {
+            if (endsInSoftBreak(*pending)) {
                 pending->bytes.chop(1);
                 pending->bytes += line;
                 checkLength(*pending);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -400,10 +401,25 @@ TEST_F(BookToolTest, ExportTakesItsFormatFromTheOptionElseTheExtension) {
     EXPECT_EQ(run({"export", "-", "--format", "csv"}), 0);
     EXPECT_EQ(console.outputBytes, FileBytes(hives.path() + QStringLiteral("/book.vcf")));
 
+    // Where no file can be written, the reason in Russian, and nothing there afterwards.
+    const QString folder = hives.path() + QStringLiteral("/folder.vcf");
+    ASSERT_TRUE(QDir().mkdir(folder));
     const QString nowhere = hives.path() + QStringLiteral("/missing/book.vcf");
-    EXPECT_EQ(run({"export", nowhere}), 1);
-    EXPECT_TRUE(console.errors.startsWith(QStringLiteral("Не удалось записать файл «%1»: ").arg(nowhere)));
+    const QString underFile = hives.path() + QStringLiteral("/book.vcf/book.vcf");
+    const struct {
+        QString path;
+        QString reason;
+    } unwritable[] = {
+        {folder, QStringLiteral("это папка, а не файл")},
+        {nowhere, QStringLiteral("нет папки «%1/missing»").arg(hives.path())},
+        {underFile, QStringLiteral("часть пути — не папка")},
+    };
+    for (const auto& c : unwritable) {
+        EXPECT_EQ(run({"export", c.path}), 1);
+        EXPECT_EQ(console.errors, QStringLiteral("Не удалось записать файл «%1»: %2\n").arg(c.path, c.reason));
+    }
     EXPECT_FALSE(QFile::exists(nowhere));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST_F(BookToolTest, AnExportedBookImportsIntoAnEmptyBookAsItWas) {

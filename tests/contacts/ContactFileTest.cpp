@@ -244,6 +244,13 @@ QByteArray foldedNote() {
     return note;
 }
 
+// A line whose head never reaches its colon (an open quote), folded over 600,000
+// continuations of a blank and "=", the mark of a quoted-printable soft break: each
+// continuation must not make the reader look at the whole line again.
+QByteArray softBreaksWithoutAValue() {
+    return "NOTE;X=\"=" + QByteArray("\r\n =").repeated(600000);
+}
+
 const BadFileCase kBadFiles[] = {
     {"binary", QStringLiteral("photo.vcf"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
      QStringLiteral("photo.vcf, строка 3: не файл контактов: в нём двоичные данные")},
@@ -256,6 +263,9 @@ const BadFileCase kBadFiles[] = {
     {"a line too long once unfolded", QStringLiteral("fold.vcf"),
      "BEGIN:VCARD\r\nVERSION:3.0\r\n" + foldedNote() + "\r\nEND:VCARD\r\n",
      QStringLiteral("fold.vcf, строка 3: строка длиннее 1 МБ")},
+    {"a line too long of short continuations", QStringLiteral("soft.vcf"),
+     "BEGIN:VCARD\r\nVERSION:2.1\r\n" + softBreaksWithoutAValue() + "\r\nEND:VCARD\r\n",
+     QStringLiteral("soft.vcf, строка 3: строка длиннее 1 МБ")},
     {"a card without END", QStringLiteral("cut.vcf"),
      crlf("BEGIN:VCARD\nVERSION:3.0\nFN:A\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nFN:B\nTEL:1\n"),
      QStringLiteral("cut.vcf, строка 5: карточка не закончена строкой END:VCARD")},

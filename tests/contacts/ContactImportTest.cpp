@@ -108,7 +108,7 @@ TEST(ContactImportPlan, EachCardBecomesEntriesOrReasons) {
                "Нет годных|abc|не номер телефона"}),
          {}},
         {"names made valid",
-         {card("Иван\\Петров\n\t Сидорович ☺", {phone("89161234567")}),
+         {card("\u200FИван\\Петров\n\t Сидорович\u202E ☺\u200B", {phone("89161234567")}),
           card(longName.toUtf8().constData(), {phone("89161234567", kCell), phone("89031234567", kHome)})},
          NameConflict::Skip,
          {},
